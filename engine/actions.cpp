@@ -1,0 +1,190 @@
+// Timed actions: interpolation of position, scale, rotation and opacity, frame animations and easing.
+#include "engine/actions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace engine {
+
+// Frames of 1/60 s summed in floating point land a hair short of round durations.
+constexpr double kDoneSlack = 1e-6;
+
+void Action::startWithTarget(Node* target) { target_ = target; }
+
+void FiniteAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+    started_ = false;
+}
+
+void FiniteAction::step(float dt) {
+    started_ = true;
+    elapsed_ += dt;
+    float t = 1.0f;
+    if (duration_ > 0 && elapsed_ + kDoneSlack < duration_) t = float(elapsed_ / duration_);
+    update(std::clamp(t, 0.0f, 1.0f));
+}
+
+// ---------------------------------------------------------------- move, scale, rotate, fade, delay
+
+std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 to) { return std::make_unique<MoveTo>(duration, to); }
+std::unique_ptr<Action> MoveTo::clone() const { return std::make_unique<MoveTo>(duration_, to_); }
+void MoveTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    from_ = target->position();
+}
+void MoveTo::update(float t) {
+    if (t >= 1.0f) {
+        target_->setPosition(to_);
+        return;
+    }
+    target_->setPosition(from_ + (to_ - from_) * t);
+}
+
+std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
+    return std::make_unique<ScaleTo>(duration, sx, sy);
+}
+std::unique_ptr<Action> ScaleTo::clone() const { return std::make_unique<ScaleTo>(duration_, toX_, toY_); }
+void ScaleTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    fromX_ = target->scaleX();
+    fromY_ = target->scaleY();
+}
+void ScaleTo::update(float t) {
+    if (t >= 1.0f) {
+        target_->setScale(toX_, toY_);
+        return;
+    }
+    target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
+}
+
+std::unique_ptr<RotateTo> RotateTo::create(float duration, float degrees) {
+    return std::make_unique<RotateTo>(duration, degrees);
+}
+std::unique_ptr<Action> RotateTo::clone() const { return std::make_unique<RotateTo>(duration_, to_); }
+void RotateTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    from_ = target->rotation();
+}
+void RotateTo::update(float t) { target_->setRotation(t >= 1.0f ? to_ : from_ + (to_ - from_) * t); }
+
+std::unique_ptr<FadeOut> FadeOut::create(float duration) { return std::make_unique<FadeOut>(duration); }
+std::unique_ptr<Action> FadeOut::clone() const { return std::make_unique<FadeOut>(duration_); }
+void FadeOut::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    from_ = target->opacity();
+}
+void FadeOut::update(float t) { target_->setOpacity(t >= 1.0f ? 0 : int(std::lround(from_ * (1.0f - t)))); }
+
+std::unique_ptr<DelayTime> DelayTime::create(float duration) { return std::make_unique<DelayTime>(duration); }
+std::unique_ptr<Action> DelayTime::clone() const { return std::make_unique<DelayTime>(duration_); }
+
+// ---------------------------------------------------------------- frame animation
+
+Animate::Animate(std::shared_ptr<const Animation> a)
+    : FiniteAction(a ? a->delay * float(a->frames.size()) : 0.0f), animation_(std::move(a)) {}
+std::unique_ptr<Animate> Animate::create(std::shared_ptr<const Animation> animation) {
+    return std::make_unique<Animate>(std::move(animation));
+}
+std::unique_ptr<Action> Animate::clone() const { return std::make_unique<Animate>(animation_); }
+void Animate::update(float t) {
+    if (!animation_ || animation_->frames.empty()) return;
+    const int n = int(animation_->frames.size());
+    const int idx = std::min(n - 1, int(t * float(n)));
+    if (idx == shown_) return;
+    shown_ = idx;
+    if (auto* s = dynamic_cast<Sprite*>(target_)) s->setTexture(animation_->frames[size_t(idx)]);
+}
+
+// ---------------------------------------------------------------- sequence and repeat
+
+std::unique_ptr<Sequence> Sequence::create(std::vector<std::unique_ptr<Action>> actions) {
+    auto s = std::unique_ptr<Sequence>(new Sequence);
+    for (auto& a : actions)
+        if (a) s->actions_.push_back(std::move(a));
+    return s;
+}
+std::unique_ptr<Action> Sequence::clone() const {
+    std::vector<std::unique_ptr<Action>> v;
+    for (auto& a : actions_) v.push_back(a->clone());
+    return create(std::move(v));
+}
+void Sequence::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    index_ = 0;
+    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+}
+void Sequence::step(float dt) {
+    if (index_ >= actions_.size()) return;
+    Action* cur = actions_[index_].get();
+    cur->step(dt);
+    if (cur->isDone()) {
+        ++index_;
+        // The next action takes its start value now, from where the previous one ended.
+        if (index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
+    }
+}
+
+std::unique_ptr<RepeatForever> RepeatForever::create(std::unique_ptr<Action> inner) {
+    auto r = std::unique_ptr<RepeatForever>(new RepeatForever);
+    r->inner_ = std::move(inner);
+    return r;
+}
+std::unique_ptr<Action> RepeatForever::clone() const { return create(inner_->clone()); }
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    if (inner_) inner_->startWithTarget(target);
+}
+void RepeatForever::step(float dt) {
+    if (!inner_) return;
+    inner_->step(dt);
+    if (inner_->isDone()) inner_->startWithTarget(target_);
+}
+
+// ---------------------------------------------------------------- easing
+
+EaseAction::EaseAction(std::unique_ptr<FiniteAction> inner)
+    : FiniteAction(inner ? inner->duration() : 0.0f), inner_(std::move(inner)) {}
+void EaseAction::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    if (inner_) inner_->startWithTarget(target);
+}
+void EaseAction::update(float t) {
+    if (inner_) inner_->update(t >= 1.0f ? 1.0f : ease(t));
+}
+
+namespace {
+template <class T>
+std::unique_ptr<FiniteAction> cloneFinite(const std::unique_ptr<FiniteAction>& a) {
+    auto c = a->clone();
+    return std::unique_ptr<FiniteAction>(static_cast<FiniteAction*>(c.release()));
+}
+}  // namespace
+
+std::unique_ptr<EaseSineIn> EaseSineIn::create(std::unique_ptr<FiniteAction> inner) {
+    return std::make_unique<EaseSineIn>(std::move(inner));
+}
+std::unique_ptr<Action> EaseSineIn::clone() const {
+    return std::make_unique<EaseSineIn>(cloneFinite<FiniteAction>(inner_));
+}
+float EaseSineIn::ease(float t) const { return 1.0f - float(std::cos(double(t) * std::numbers::pi / 2.0)); }
+
+std::unique_ptr<EaseBackInOut> EaseBackInOut::create(std::unique_ptr<FiniteAction> inner) {
+    return std::make_unique<EaseBackInOut>(std::move(inner));
+}
+std::unique_ptr<Action> EaseBackInOut::clone() const {
+    return std::make_unique<EaseBackInOut>(cloneFinite<FiniteAction>(inner_));
+}
+float EaseBackInOut::ease(float t) const {
+    const float overshoot = 1.70158f * 1.525f;
+    t *= 2.0f;
+    if (t < 1.0f) return (t * t * ((overshoot + 1.0f) * t - overshoot)) / 2.0f;
+    t -= 2.0f;
+    return (t * t * ((overshoot + 1.0f) * t + overshoot)) / 2.0f + 1.0f;
+}
+
+}  // namespace engine

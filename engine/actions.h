@@ -1,0 +1,187 @@
+// Timed actions on nodes: moves, scales, rotations, fades, frame animations, sequences, easing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+class Node;
+
+// An action is started on its node when run (its start value is taken then) and stepped every frame.
+// Finishing sets the exact end value.
+class Action {
+public:
+    virtual ~Action() = default;
+    virtual std::unique_ptr<Action> clone() const = 0;
+    virtual void startWithTarget(Node* target);
+    // Advances by dt seconds of game time.
+    virtual void step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    Node* target() const { return target_; }
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = 0;
+};
+
+// An action of fixed duration, driven by progress t in [0, 1].
+class FiniteAction : public Action {
+public:
+    explicit FiniteAction(float duration) : duration_(duration) {}
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return elapsed_ >= duration_ && started_; }
+    float duration() const { return duration_; }
+    // Sets the state for progress t (0 = start value, 1 = exact end value).
+    virtual void update(float t) = 0;
+
+protected:
+    float duration_;
+    double elapsed_ = 0.0;
+    bool started_ = false;
+};
+
+class MoveTo : public FiniteAction {
+public:
+    static std::unique_ptr<MoveTo> create(float duration, Vec2 to);
+    MoveTo(float duration, Vec2 to) : FiniteAction(duration), to_(to) {}
+    std::unique_ptr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    Vec2 from_, to_;
+};
+
+class ScaleTo : public FiniteAction {
+public:
+    static std::unique_ptr<ScaleTo> create(float duration, float sx, float sy);
+    static std::unique_ptr<ScaleTo> create(float duration, float s) { return create(duration, s, s); }
+    ScaleTo(float duration, float sx, float sy) : FiniteAction(duration), toX_(sx), toY_(sy) {}
+    std::unique_ptr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    float fromX_ = 1, fromY_ = 1, toX_, toY_;
+};
+
+class RotateTo : public FiniteAction {
+public:
+    static std::unique_ptr<RotateTo> create(float duration, float degrees);
+    RotateTo(float duration, float degrees) : FiniteAction(duration), to_(degrees) {}
+    std::unique_ptr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    float from_ = 0, to_;
+};
+
+// Opacity from its current value down to 0.
+class FadeOut : public FiniteAction {
+public:
+    static std::unique_ptr<FadeOut> create(float duration);
+    explicit FadeOut(float duration) : FiniteAction(duration) {}
+    std::unique_ptr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    int from_ = 255;
+};
+
+class DelayTime : public FiniteAction {
+public:
+    static std::unique_ptr<DelayTime> create(float duration);
+    explicit DelayTime(float duration) : FiniteAction(duration) {}
+    std::unique_ptr<Action> clone() const override;
+    void update(float) override {}
+};
+
+// Frames of image files, shown one after another on a sprite, `delay` seconds each.
+struct Animation {
+    std::vector<std::string> frames;
+    float delay = 0.1f;
+};
+
+class Animate : public FiniteAction {
+public:
+    static std::unique_ptr<Animate> create(std::shared_ptr<const Animation> animation);
+    explicit Animate(std::shared_ptr<const Animation> a);
+    std::unique_ptr<Action> clone() const override;
+    void update(float t) override;
+
+private:
+    std::shared_ptr<const Animation> animation_;
+    int shown_ = -1;
+};
+
+// Runs actions one after another.
+class Sequence : public Action {
+public:
+    static std::unique_ptr<Sequence> create(std::vector<std::unique_ptr<Action>> actions);
+    template <class... A>
+    static std::unique_ptr<Sequence> create(std::unique_ptr<A>... actions) {
+        std::vector<std::unique_ptr<Action>> v;
+        (v.push_back(std::move(actions)), ...);
+        return create(std::move(v));
+    }
+    std::unique_ptr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return index_ >= actions_.size(); }
+
+private:
+    std::vector<std::unique_ptr<Action>> actions_;
+    size_t index_ = 0;
+};
+
+// Restarts its inner action whenever it finishes, for ever.
+class RepeatForever : public Action {
+public:
+    static std::unique_ptr<RepeatForever> create(std::unique_ptr<Action> inner);
+    std::unique_ptr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+
+private:
+    std::unique_ptr<Action> inner_;
+};
+
+// Easing wrappers around a finite action.
+class EaseAction : public FiniteAction {
+public:
+    explicit EaseAction(std::unique_ptr<FiniteAction> inner);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    virtual float ease(float t) const = 0;
+
+protected:
+    std::unique_ptr<FiniteAction> inner_;
+};
+
+class EaseSineIn : public EaseAction {
+public:
+    static std::unique_ptr<EaseSineIn> create(std::unique_ptr<FiniteAction> inner);
+    using EaseAction::EaseAction;
+    std::unique_ptr<Action> clone() const override;
+    float ease(float t) const override;  // 1 - cos(t * pi / 2)
+};
+
+class EaseBackInOut : public EaseAction {
+public:
+    static std::unique_ptr<EaseBackInOut> create(std::unique_ptr<FiniteAction> inner);
+    using EaseAction::EaseAction;
+    std::unique_ptr<Action> clone() const override;
+    float ease(float t) const override;  // overshoot 1.70158 * 1.525 at both ends
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+// Drawing a frame into an offscreen picture with SDL's software renderer, for screenshots without a display.
+#pragma once
+
+#include <string>
+
+#include "engine/draw_list.h"
+
+namespace engine::sdl {
+
+// Draws the list into a width x height picture (the view stretched over it) and writes it as PNG.
+// Returns false with a clear message when drawing or writing fails.
+bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path, std::string& error);
+
+}  // namespace engine::sdl

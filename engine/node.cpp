@@ -1,0 +1,171 @@
+// Scene-graph nodes: transform, children by z-order and arrival, and their timers, actions and listeners.
+#include "engine/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/actions.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextArrival = 1;
+}
+
+Node::Node() : serial_(nextArrival++) {}
+
+Node::~Node() {
+    if (timerCount_ > 0) scheduler().unscheduleAll(this);
+    if (actionCount_ > 0) actionManager().removeAll(this);
+    if (listenerCount_ > 0) eventDispatcher().removeAll(this);
+}
+
+void Node::setPosition(Vec2 p) { position_ = p; }
+void Node::setScaleX(float s) { scaleX_ = s; }
+void Node::setScaleY(float s) { scaleY_ = s; }
+void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
+void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setContentSize(Size s) {
+    contentSize_ = s;
+    onContentChanged();
+}
+void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
+
+void Node::setLocalZOrder(int z) {
+    if (z == z_) return;
+    z_ = z;
+    if (parent_) parent_->childrenDirty_ = true;
+    eventDispatcher().graphChanged();
+}
+
+void Node::addChildImpl(std::unique_ptr<Node> child, int z) {
+    if (!child) return;
+    Node* raw = child.get();
+    raw->parent_ = this;
+    raw->z_ = z;
+    raw->arrival_ = nextArrival++;
+    children_.push_back(std::move(child));
+    childrenDirty_ = true;
+    if (running_) raw->onEnter();
+    eventDispatcher().graphChanged();
+}
+
+void Node::removeChild(Node* child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const std::unique_ptr<Node>& c) { return c.get() == child; });
+    if (it == children_.end()) return;
+    if (child->running_) child->onExit();
+    children_.erase(it);
+    eventDispatcher().graphChanged();
+}
+
+void Node::sortChildren() const {
+    if (!childrenDirty_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+        if (a->z_ != b->z_) return a->z_ < b->z_;
+        return a->arrival_ < b->arrival_;
+    });
+    childrenDirty_ = false;
+}
+
+const std::vector<std::unique_ptr<Node>>& Node::children() const {
+    sortChildren();
+    return children_;
+}
+
+Node* Node::findByName(const std::string& n) const {
+    for (auto& c : children()) {
+        if (c->name_ == n) return c.get();
+        if (Node* f = c->findByName(n)) return f;
+    }
+    return nullptr;
+}
+
+Affine Node::nodeToParentTransform() const {
+    const double rad = double(rotation_) * std::numbers::pi / 180.0;
+    const float cs = float(std::cos(rad)), sn = float(std::sin(rad));
+    Affine t;
+    // Clockwise rotation in a y-up space, after scaling about the anchor (the centre).
+    t.a = cs * scaleX_;
+    t.b = -sn * scaleX_;
+    t.c = sn * scaleY_;
+    t.d = cs * scaleY_;
+    const float ax = contentSize_.width * 0.5f, ay = contentSize_.height * 0.5f;
+    t.tx = position_.x - (t.a * ax + t.c * ay);
+    t.ty = position_.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverted().apply(world); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+
+Rect Node::boundingBox() const {
+    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height), nodeToParentTransform());
+}
+
+void Node::onEnter() {
+    running_ = true;
+    for (auto& c : children_) c->onEnter();
+    eventDispatcher().graphChanged();
+}
+
+void Node::onExit() {
+    running_ = false;
+    for (auto& c : children_) c->onExit();
+    eventDispatcher().graphChanged();
+}
+
+Scene* Node::scene() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+Action* Node::runAction(std::unique_ptr<Action> action) {
+    if (!action) return nullptr;
+    action->startWithTarget(this);
+    return actionManager().add(this, std::move(action));
+}
+
+void Node::stopAllActions() { actionManager().removeAll(this); }
+int Node::numberOfRunningActions() const { return actionCount_; }
+
+void Node::scheduleUpdate() { scheduler().schedule(this, "update", {}, 0, false); }
+void Node::unscheduleUpdate() { scheduler().unschedule(this, "update"); }
+void Node::schedule(std::function<void(float)> callback, const std::string& name, float interval) {
+    scheduler().schedule(this, name, std::move(callback), interval, false);
+}
+void Node::scheduleOnce(std::function<void(float)> callback, const std::string& name, float delay) {
+    scheduler().schedule(this, name, std::move(callback), delay, true);
+}
+void Node::unschedule(const std::string& name) { scheduler().unschedule(this, name); }
+bool Node::isScheduled(const std::string& name) const { return scheduler().isScheduled(this, name); }
+std::vector<std::string> Node::scheduledNames() const { return scheduler().names(this); }
+
+void Node::addTouchListener(TouchListener listener) { eventDispatcher().addTouch(this, std::move(listener)); }
+void Node::addKeyListener(KeyListener listener) { eventDispatcher().addKey(this, std::move(listener)); }
+
+Layer* Scene::layer() const {
+    for (auto& c : children())
+        if (auto* l = dynamic_cast<Layer*>(c.get())) return l;
+    return nullptr;
+}
+
+std::string Scene::screenClass() const {
+    Layer* l = layer();
+    return l ? l->screenClass() : std::string();
+}
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+// Particle emission and motion for both emitter modes, and the quads that draw the live particles.
+//
+// Particles live in the effect node's own space: the emitter sits at the node's origin and a particle
+// keeps moving with the node after it was emitted (a spray follows the shower it hangs from). Positions
+// in particles() are in the editor's space; a file with yCoordFlipped is mirrored vertically when drawn.
+#include "engine/particle_emitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/draw_list.h"
+#include "engine/particles.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// Effects take their seeds in the order they first run; the count restarts on every frame number so two
+// identical runs in one process draw the same particles even without resetParticleSeeds().
+struct SeedCounter {
+    uint64_t frame = ~0ull;
+    uint64_t index = 0;
+};
+SeedCounter gSeeds;
+
+uint64_t nextSeed() {
+    const Director& d = Director::get();
+    if (d.framesRun() != gSeeds.frame) {
+        gSeeds.frame = d.framesRun();
+        gSeeds.index = 0;
+    }
+    return particleSeed(d.seed(), (gSeeds.frame << 20) ^ gSeeds.index++);
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+
+}  // namespace
+
+BlendMode blendModeFor(int src, int dst) {
+    constexpr int kOne = 1, kSrcAlpha = 770, kOneMinusSrcAlpha = 771;
+    if (src == kSrcAlpha && dst == kOneMinusSrcAlpha) return BlendMode::Alpha;
+    if (src == kOne && dst == kOneMinusSrcAlpha) return BlendMode::Premultiplied;
+    if (dst == kOne) return BlendMode::Additive;
+    if (src == kOne) return BlendMode::Premultiplied;
+    return BlendMode::Alpha;
+}
+
+void resetParticleSeeds() { gSeeds = SeedCounter{}; }
+
+uint64_t particleSeed(uint64_t directorSeed, uint64_t n) {
+    uint64_t state = directorSeed * 0xD1B54A32D192ED03ull + n;
+    uint64_t seed = ParticleRandom(state).next();
+    return seed == 0 ? 0x2545F4914F6CDD1Dull : seed;
+}
+
+void ParticleSystem::advance(float dt) {
+    // A finished finite effect stays in the tree for ever; it must cost next to nothing.
+    if (!active_ && particles_.empty()) return;
+    if (dt <= 0) return;
+    if (rng_ == 0) rng_ = nextSeed();
+
+    const size_t capacity = size_t(std::max(0, config_.maxParticles));
+    if (active_) {
+        if (config_.particleLifespan <= 0) {
+            // No lifespan means no rate: the whole pool goes out at once.
+            while (particles_.size() < capacity) emitOne();
+        } else if (emissionRate_ > 0) {
+            const float interval = 1.0f / emissionRate_;
+            if (particles_.size() < capacity) emitCounter_ += dt;
+            while (particles_.size() < capacity && emitCounter_ > interval) {
+                emitOne();
+                emitCounter_ -= interval;
+            }
+        }
+        elapsed_ += dt;
+        if (config_.duration >= 0 && elapsed_ > config_.duration) active_ = false;
+    }
+
+    const bool gravityMode = config_.emitterType == 0;
+    const Vec2 gravity{config_.gravityx, config_.gravityy};
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) continue;
+        if (gravityMode) {
+            Vec2 radial{0, 0};
+            const float len = std::sqrt(p.pos.x * p.pos.x + p.pos.y * p.pos.y);
+            if (len > 0) radial = p.pos * (1.0f / len);
+            const Vec2 tangential{-radial.y, radial.x};
+            const Vec2 accel = gravity + radial * p.radialAccel + tangential * p.tangentialAccel;
+            p.dir = p.dir + accel * dt;
+            p.pos = p.pos + p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+        }
+        for (int c = 0; c < 4; ++c) p.color[c] += p.deltaColor[c] * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        if (kept != i) particles_[kept] = p;
+        ++kept;
+    }
+    particles_.resize(kept);
+}
+
+void ParticleSystem::emitOne() {
+    ParticleRandom rnd(rng_);
+    auto vary = [&rnd](float base, float variance) { return base + variance * rnd.minusOneToOne(); };
+    const ParticleConfig& c = config_;
+    Particle p;
+
+    p.timeToLive = std::max(0.0f, vary(c.particleLifespan, c.particleLifespanVariance));
+    const float life = p.timeToLive;
+    auto perSecond = [life](float from, float to) { return life > 0 ? (to - from) / life : 0.0f; };
+
+    p.startPos = Vec2(vary(0, c.sourcePositionVariancex), vary(0, c.sourcePositionVariancey));
+    p.pos = p.startPos;
+
+    for (int k = 0; k < 4; ++k) {
+        const float start = clamp01(vary(c.startColor[k], c.startColorVariance[k]));
+        const float finish = clamp01(vary(c.finishColor[k], c.finishColorVariance[k]));
+        p.color[k] = start;
+        p.deltaColor[k] = perSecond(start, finish);
+    }
+
+    p.size = std::max(0.0f, vary(c.startParticleSize, c.startParticleSizeVariance));
+    if (c.finishParticleSize == -1.0f) {
+        p.deltaSize = 0;
+    } else {
+        const float finish = std::max(0.0f, vary(c.finishParticleSize, c.finishParticleSizeVariance));
+        p.deltaSize = perSecond(p.size, finish);
+    }
+
+    p.rotation = vary(c.rotationStart, c.rotationStartVariance);
+    p.deltaRotation = perSecond(p.rotation, vary(c.rotationEnd, c.rotationEndVariance));
+
+    const float angle = vary(c.angle, c.angleVariance) * kDegToRad;
+    if (c.emitterType == 0) {
+        const float speed = vary(c.speed, c.speedVariance);
+        p.dir = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+        p.radialAccel = vary(c.radialAcceleration, c.radialAccelVariance);
+        p.tangentialAccel = vary(c.tangentialAcceleration, c.tangentialAccelVariance);
+    } else {
+        p.radius = vary(c.maxRadius, c.maxRadiusVariance);
+        const float endRadius = vary(c.minRadius, c.minRadiusVariance);
+        p.deltaRadius = c.minRadius == -1.0f ? 0.0f : perSecond(p.radius, endRadius);
+        p.angle = angle;
+        p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * kDegToRad;
+        p.pos = Vec2(-std::cos(angle) * p.radius, -std::sin(angle) * p.radius);
+    }
+    particles_.push_back(p);
+}
+
+void appendParticleQuads(const ParticleSystem& system, const Affine& world, float alpha, DrawList& out) {
+    const auto& particles = system.particles();
+    if (particles.empty()) return;
+    const float fade = alpha * float(system.opacity()) / 255.0f;
+    const float ySign = system.config().yCoordFlipped ? -1.0f : 1.0f;
+    const BlendMode blend = system.blendMode();
+    const bool premultiply = blend == BlendMode::Premultiplied;
+    out.quads.reserve(out.quads.size() + particles.size());
+    for (const Particle& p : particles) {
+        DrawQuad q;
+        q.texture = system.texture();
+        q.blend = blend;
+        q.node = &system;
+        const float a = clamp01(p.color[3]) * fade;
+        const float rgbScale = premultiply ? a : 1.0f;
+        const uint8_t r = toByte(p.color[0] * rgbScale), g = toByte(p.color[1] * rgbScale),
+                      b = toByte(p.color[2] * rgbScale), ab = toByte(a);
+        // Rotation is clockwise in degrees, as for nodes.
+        const float half = p.size * 0.5f;
+        const float rad = p.rotation * kDegToRad;
+        const float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
+        const Vec2 centre{p.pos.x, p.pos.y * ySign};
+        const Vec2 corner[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 local{centre.x + corner[k].x * cs + corner[k].y * sn,
+                             centre.y - corner[k].x * sn + corner[k].y * cs};
+            const Vec2 v = world.apply(local);
+            q.v[k] = DrawVertex{v.x, v.y, uv[k][0], uv[k][1], r, g, b, ab};
+        }
+        out.quads.push_back(q);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+// The image of a particle effect: a file beside the property list, the image embedded in it, or a dot.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/particle_emitter.h"
+#include "engine/particles.h"
+
+namespace engine {
+
+namespace {
+
+bool base64Decode(const std::string& text, std::vector<uint8_t>& out) {
+    auto value = [](char ch) -> int {
+        if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+        if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+        if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+        if (ch == '+') return 62;
+        if (ch == '/') return 63;
+        return -1;
+    };
+    out.clear();
+    out.reserve(text.size() * 3 / 4);
+    uint32_t bits = 0;
+    int count = 0;
+    bool padded = false;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') continue;
+        if (ch == '=') {
+            padded = true;
+            continue;
+        }
+        const int v = value(ch);
+        if (v < 0 || padded) return false;
+        bits = (bits << 6) | uint32_t(v);
+        if (++count == 4) {
+            out.push_back(uint8_t(bits >> 16));
+            out.push_back(uint8_t(bits >> 8));
+            out.push_back(uint8_t(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 1) return false;
+    if (count == 2) out.push_back(uint8_t(bits >> 4));
+    if (count == 3) {
+        out.push_back(uint8_t(bits >> 10));
+        out.push_back(uint8_t(bits >> 2));
+    }
+    return !out.empty();
+}
+
+// Editors write gzip streams, older ones bare zlib; 15 + 32 lets zlib tell them apart by the header.
+bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = uInt(in.size());
+    out.clear();
+    uint8_t chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+            rc = Z_DATA_ERROR;  // truncated stream
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END && !out.empty();
+}
+
+// Premultiplied effects blend with (ONE, ONE_MINUS_SRC_ALPHA): their pixels must carry alpha in colour.
+void premultiplyPixels(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
+    }
+}
+
+const Texture* defaultDot(bool premultiplied) {
+    constexpr int kSize = 32;
+    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    const float centre = kSize / 2.0f, radius = kSize / 2.0f, soft = 4.0f;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x + 0.5f - centre, y + 0.5f - centre);
+            const float a = std::clamp((radius - d) / soft, 0.0f, 1.0f);
+            const uint8_t alpha = uint8_t(std::lround(a * 255.0f));
+            uint8_t* px = &rgba[(size_t(y) * kSize + x) * 4];
+            const uint8_t colour = premultiplied ? alpha : 255;
+            px[0] = px[1] = px[2] = colour;
+            px[3] = alpha;
+        }
+    }
+    return Director::get().textureCache().addPixels(premultiplied ? "particle:dot:premultiplied" : "particle:dot",
+                                                    kSize, kSize, std::move(rgba));
+}
+
+bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
+    std::vector<uint8_t> packed, image;
+    if (!base64Decode(data, packed)) {
+        why = "not base64";
+        return false;
+    }
+    if (!inflateAny(packed, image)) {
+        why = "not a gzip or zlib stream";
+        return false;
+    }
+    if (!Director::get().backend().decodeImageMemory(image, w, h, rgba) || w <= 0 || h <= 0 ||
+        rgba.size() < size_t(w) * size_t(h) * 4) {
+        why = "not a readable PNG or TIFF image";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const Texture* loadParticleTexture(const ParticleConfig& config, const std::string& plistFile) {
+    Director& director = Director::get();
+    const bool premultiplied =
+        blendModeFor(config.blendFuncSource, config.blendFuncDestination) == BlendMode::Premultiplied;
+
+    std::string named;
+    if (!config.textureFileName.empty()) {
+        named = (std::filesystem::path(plistFile).parent_path() / config.textureFileName).generic_string();
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(director.assetPath(named), ec)) {
+            const Texture* t = director.textureCache().get(named);
+            if (t && !t->placeholder) return t;
+            if (config.textureImageData.empty()) return defaultDot(premultiplied);  // the cache logged it
+        }
+    }
+
+    if (!config.textureImageData.empty()) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        std::string why;
+        if (decodeEmbedded(config.textureImageData, w, h, rgba, why)) {
+            if (premultiplied) premultiplyPixels(rgba);
+            const std::string key = "particle:" + plistFile + (premultiplied ? ":premultiplied" : "");
+            return director.textureCache().addPixels(key, w, h, std::move(rgba));
+        }
+        logEngineError("broken particle image in " + plistFile + ": " + why);
+        return defaultDot(premultiplied);
+    }
+
+    // A file named but not shipped, with nothing embedded to fall back on, is a missing asset. A file that
+    // names no image at all asks for the default dot.
+    if (!named.empty()) logEngineError("missing particle image " + named + " for " + plistFile);
+    return defaultDot(premultiplied);
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+// Reading particle-editor property lists and creating effect nodes from them.
+#include "engine/particles.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+using Values = std::unordered_map<std::string, std::string>;
+
+float num(const Values& v, const char* key) {
+    auto it = v.find(key);
+    if (it == v.end()) return 0.0f;
+    return std::strtof(it->second.c_str(), nullptr);
+}
+
+BlendMode blendFor(int src, int dst) {
+    if (dst == 1) return BlendMode::Additive;                      // (1, 1) and (770, 1)
+    if (src == 1 && dst == 771) return BlendMode::Premultiplied;   // (1, 771)
+    return BlendMode::Alpha;                                       // (770, 771) and the rest
+}
+
+}  // namespace
+
+uint64_t effectCounter = 0;
+void resetParticleSeeds() { effectCounter = 0; }
+
+namespace {
+
+}  // namespace
+
+bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::string& error) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size());
+    if (!res) {
+        error = std::string("not a property list: ") + res.description();
+        return false;
+    }
+    pugi::xml_node dict = doc.child("plist").child("dict");
+    if (!dict) dict = doc.child("dict");
+    if (!dict) {
+        error = "no <dict> in the property list";
+        return false;
+    }
+    Values v;
+    std::string key;
+    bool haveKey = false;
+    for (pugi::xml_node n = dict.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element) continue;
+        const std::string tag = n.name();
+        if (tag == "key") {
+            key = n.text().as_string();
+            haveKey = true;
+            continue;
+        }
+        if (!haveKey) {
+            error = "value <" + tag + "> without a key";
+            return false;
+        }
+        if (tag == "true" || tag == "false") v[key] = tag == "true" ? "1" : "0";
+        else v[key] = n.text().as_string();
+        haveKey = false;
+    }
+    ParticleConfig c;
+    c.emitterType = int(num(v, "emitterType"));
+    c.maxParticles = int(std::strtod(v.count("maxParticles") ? v["maxParticles"].c_str() : "0", nullptr));
+    if (c.maxParticles < 0) c.maxParticles = 0;
+    c.duration = num(v, "duration");
+    c.particleLifespan = num(v, "particleLifespan");
+    c.particleLifespanVariance = num(v, "particleLifespanVariance");
+    c.angle = num(v, "angle");
+    c.angleVariance = num(v, "angleVariance");
+    c.speed = num(v, "speed");
+    c.speedVariance = num(v, "speedVariance");
+    c.gravityx = num(v, "gravityx");
+    c.gravityy = num(v, "gravityy");
+    c.radialAcceleration = num(v, "radialAcceleration");
+    c.radialAccelVariance = num(v, "radialAccelVariance");
+    c.tangentialAcceleration = num(v, "tangentialAcceleration");
+    c.tangentialAccelVariance = num(v, "tangentialAccelVariance");
+    c.sourcePositionx = num(v, "sourcePositionx");
+    c.sourcePositiony = num(v, "sourcePositiony");
+    c.sourcePositionVariancex = num(v, "sourcePositionVariancex");
+    c.sourcePositionVariancey = num(v, "sourcePositionVariancey");
+    const char* channels[4] = {"Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 4; ++i) {
+        c.startColor[i] = num(v, ("startColor" + std::string(channels[i])).c_str());
+        c.startColorVariance[i] = num(v, ("startColorVariance" + std::string(channels[i])).c_str());
+        c.finishColor[i] = num(v, ("finishColor" + std::string(channels[i])).c_str());
+        c.finishColorVariance[i] = num(v, ("finishColorVariance" + std::string(channels[i])).c_str());
+    }
+    c.startParticleSize = num(v, "startParticleSize");
+    c.startParticleSizeVariance = num(v, "startParticleSizeVariance");
+    c.finishParticleSize = num(v, "finishParticleSize");
+    c.finishParticleSizeVariance = num(v, "finishParticleSizeVariance");
+    c.rotationStart = num(v, "rotationStart");
+    c.rotationStartVariance = num(v, "rotationStartVariance");
+    c.rotationEnd = num(v, "rotationEnd");
+    c.rotationEndVariance = num(v, "rotationEndVariance");
+    c.maxRadius = num(v, "maxRadius");
+    c.maxRadiusVariance = num(v, "maxRadiusVariance");
+    c.minRadius = num(v, "minRadius");
+    c.minRadiusVariance = num(v, "minRadiusVariance");
+    c.rotatePerSecond = num(v, "rotatePerSecond");
+    c.rotatePerSecondVariance = num(v, "rotatePerSecondVariance");
+    c.blendFuncSource = int(num(v, "blendFuncSource"));
+    c.blendFuncDestination = int(num(v, "blendFuncDestination"));
+    if (v.count("textureFileName")) c.textureFileName = v["textureFileName"];
+    if (v.count("textureImageData")) c.textureImageData = v["textureImageData"];
+    c.yCoordFlipped = num(v, "yCoordFlipped") != 0.0f;
+    out = std::move(c);
+    return true;
+}
+
+bool loadParticleConfig(const std::string& path, ParticleConfig& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseParticleConfig(ss.str(), out, error);
+}
+
+std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
+    auto p = std::unique_ptr<ParticleSystem>(new ParticleSystem);
+    p->file_ = file;
+    Director& d = Director::get();
+    std::string error;
+    if (!loadParticleConfig(d.assetPath(file), p->config_, error)) {
+        logEngineError("cannot load particle effect \"" + file + "\": " + error);
+        p->loaded_ = false;
+        p->active_ = false;
+    } else {
+        p->loaded_ = true;
+        p->active_ = true;
+        p->emissionRate_ = p->config_.particleLifespan > 0
+                               ? float(p->config_.maxParticles) / p->config_.particleLifespan
+                               : 0.0f;
+        p->texture_ = loadParticleTexture(p->config_, file);
+        p->blend_ = blendFor(p->config_.blendFuncSource, p->config_.blendFuncDestination);
+        p->rng_ = d.seed() * 0x9E3779B97F4A7C15ull + (++effectCounter) * 0xBF58476D1CE4E5B9ull;
+        ParticleSystem* raw = p.get();
+        // Finished effects return at once, so the game may keep any number of them.
+        p->schedule([raw](float dt) {
+            if (Director::get().particlesEnabled()) raw->advance(dt);
+        }, "particles", 0);
+    }
+    return p;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// Turning the scene graph into a draw list: one textured quad per visible sprite, particles per effect.
+#include "engine/draw_list.h"
+
+#include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+namespace engine {
+
+namespace {
+
+DrawVertex vertex(const Affine& world, float x, float y, float u, float v, uint8_t a) {
+    Vec2 p = world.apply({x, y});
+    DrawVertex out;
+    out.x = p.x;
+    out.y = p.y;
+    out.u = u;
+    out.v = v;
+    out.a = a;
+    return out;
+}
+
+void appendSprite(const Sprite& sprite, const Affine& world, float alpha, DrawList& out) {
+    const Texture* texture = sprite.texture();
+    if (!texture) return;  // an empty sprite draws nothing
+    Size size = sprite.contentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    auto a = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+    DrawQuad q;
+    q.texture = texture;
+    q.node = &sprite;
+    // The node's space holds its content rectangle from (0, 0); image row 0 is its top edge.
+    q.v[0] = vertex(world, 0, 0, 0, 1, a);
+    q.v[1] = vertex(world, size.width, 0, 1, 1, a);
+    q.v[2] = vertex(world, 0, size.height, 0, 0, a);
+    q.v[3] = vertex(world, size.width, size.height, 1, 0, a);
+    out.quads.push_back(q);
+}
+
+// Opacity cascades: a node is drawn at its own opacity times every ancestor's, so fading a menu or a
+// panel fades everything on it. A hidden or fully transparent node hides its whole subtree.
+void appendNode(const Node& node, const Affine& world, float alpha, DrawList& out) {
+    if (!node.isVisible()) return;
+    alpha *= static_cast<float>(node.opacity()) / 255.0f;
+    if (alpha <= 0.0f) return;
+    switch (node.type()) {
+    case NodeType::Sprite:
+    case NodeType::MenuItem:
+        appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
+        break;
+    case NodeType::Particle:
+        appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
+        break;
+    default:
+        break;
+    }
+    for (const auto& child : node.children())
+        appendNode(*child, world * child->nodeToParentTransform(), alpha, out);
+}
+
+}  // namespace
+
+void appendSceneQuads(const Node& root, DrawList& out, float alpha) {
+    appendNode(root, root.nodeToWorldTransform(), alpha, out);
+}
+
+}  // namespace engine

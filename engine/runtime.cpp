@@ -1,0 +1,268 @@
+// Timers, running actions and input listeners of every node, stepped by the director.
+#include "engine/runtime.h"
+
+#include <algorithm>
+
+#include "engine/director.h"
+
+namespace engine {
+
+Scheduler& scheduler() {
+    static Scheduler* s = new Scheduler;  // outlives every node, even at process exit
+    return *s;
+}
+ActionManager& actionManager() {
+    static ActionManager* m = new ActionManager;
+    return *m;
+}
+EventDispatcher& eventDispatcher() {
+    static EventDispatcher* d = new EventDispatcher;
+    return *d;
+}
+
+// ---------------------------------------------------------------- scheduler
+
+// Intervals are compared with a little slack so that 42 frames of 1/60 s count as 0.7 s.
+constexpr double kTimeSlack = 1e-6;
+
+Scheduler::Entry* Scheduler::find(const Node* node, const std::string& name) const {
+    for (auto& e : entries_)
+        if (!e->dead && e->node == node && e->name == name) return e.get();
+    return nullptr;
+}
+
+void Scheduler::schedule(Node* node, const std::string& name, std::function<void(float)> cb, double interval,
+                         bool once) {
+    if (Entry* e = find(node, name)) {
+        // Already scheduled: one entry, the new interval. The callback is the same function by name, and
+        // it may be the one running right now, so it is left in place.
+        e->interval = interval;
+        e->once = once;
+        return;
+    }
+    auto e = std::make_unique<Entry>();
+    e->node = node;
+    e->name = name;
+    e->callback = std::move(cb);
+    e->interval = interval;
+    e->once = once;
+    entries_.push_back(std::move(e));
+    ++node->timerCount_;
+}
+
+void Scheduler::unschedule(Node* node, const std::string& name) {
+    if (Entry* e = find(node, name)) {
+        e->dead = true;
+        --node->timerCount_;
+    }
+}
+
+void Scheduler::unscheduleAll(Node* node) {
+    for (auto& e : entries_)
+        if (e->node == node) {
+            e->dead = true;
+            e->node = nullptr;
+        }
+    node->timerCount_ = 0;
+}
+
+bool Scheduler::isScheduled(const Node* node, const std::string& name) const { return find(node, name); }
+
+std::vector<std::string> Scheduler::names(const Node* node) const {
+    std::vector<std::string> out;
+    if (find(node, "update")) out.push_back("update");
+    for (auto& e : entries_)
+        if (!e->dead && e->node == node && e->name != "update") out.push_back(e->name);
+    return out;
+}
+
+void Scheduler::update(float dt) {
+    stepping_ = true;
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Entry* e = entries_[i].get();
+        if (e->dead || !e->node->running_) continue;
+        if (!e->callback) {  // per-frame update
+            e->node->update(dt);
+            continue;
+        }
+        float passed = dt;
+        if (e->interval > 0) {
+            e->elapsed += dt;
+            if (e->elapsed + kTimeSlack < e->interval) continue;
+            passed = float(e->elapsed);
+            e->elapsed -= e->interval;
+            if (e->elapsed < 0) e->elapsed = 0;
+        }
+        if (e->once) {
+            e->dead = true;
+            --e->node->timerCount_;
+        }
+        e->callback(passed);
+    }
+    stepping_ = false;
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+}
+
+void Scheduler::clear() { entries_.clear(); }
+
+// ---------------------------------------------------------------- actions
+
+Action* ActionManager::add(Node* node, std::unique_ptr<Action> action) {
+    auto e = std::make_unique<Entry>();
+    e->node = node;
+    e->action = std::move(action);
+    Action* raw = e->action.get();
+    entries_.push_back(std::move(e));
+    ++node->actionCount_;
+    return raw;
+}
+
+void ActionManager::removeAll(Node* node) {
+    for (auto& e : entries_)
+        if (e->node == node) {
+            e->dead = true;
+            e->node = nullptr;
+        }
+    node->actionCount_ = 0;
+    if (!stepping_) std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+}
+
+void ActionManager::update(float dt) {
+    stepping_ = true;
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Entry* e = entries_[i].get();
+        if (e->dead || !e->node->running_) continue;
+        e->action->step(dt);
+        if (!e->dead && e->action->isDone()) {
+            e->dead = true;
+            --e->node->actionCount_;
+        }
+    }
+    stepping_ = false;
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+}
+
+void ActionManager::clear() { entries_.clear(); }
+
+// ---------------------------------------------------------------- input
+
+void EventDispatcher::addTouch(Node* node, TouchListener l) {
+    auto e = std::make_unique<TouchEntry>();
+    e->node = node;
+    e->listener = std::move(l);
+    touch_.push_back(std::move(e));
+    ++node->listenerCount_;
+    graphChanged();
+}
+
+void EventDispatcher::addKey(Node* node, KeyListener l) {
+    auto e = std::make_unique<KeyEntry>();
+    e->node = node;
+    e->listener = std::move(l);
+    keys_.push_back(std::move(e));
+    ++node->listenerCount_;
+}
+
+void EventDispatcher::removeAll(Node* node) {
+    for (auto& e : touch_)
+        if (e->node == node) {
+            e->dead = true;
+            e->node = nullptr;
+        }
+    for (auto& e : keys_)
+        if (e->node == node) {
+            e->dead = true;
+            e->node = nullptr;
+        }
+    node->listenerCount_ = 0;
+    graphChanged();
+}
+
+void EventDispatcher::sweep() {
+    if (depth_ > 0) return;
+    std::erase_if(touch_, [](const std::unique_ptr<TouchEntry>& e) { return e->dead; });
+    std::erase_if(keys_, [](const std::unique_ptr<KeyEntry>& e) { return e->dead; });
+}
+
+namespace {
+// Drawing order: children below z 0, the node itself, then the others.
+void collectDrawOrder(const Node& n, std::vector<const Node*>& out) {
+    const auto& kids = n.children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectDrawOrder(*kids[i], out);
+    out.push_back(&n);
+    for (; i < kids.size(); ++i) collectDrawOrder(*kids[i], out);
+}
+}  // namespace
+
+const std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::orderedTouch() {
+    if (orderedVersion_ == graphVersion_) return ordered_;
+    sweep();
+    ordered_.clear();
+    std::vector<const Node*> order;
+    Director& d = Director::get();
+    for (Scene* s : {d.runningScene(), d.incomingScene()})
+        if (s) collectDrawOrder(*s, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->listenerCount_ == 0) continue;
+        for (auto& e : touch_)
+            if (!e->dead && e->node == *it) ordered_.push_back(e.get());
+    }
+    orderedVersion_ = graphVersion_;
+    return ordered_;
+}
+
+void EventDispatcher::touchBegan(const Touch& t) {
+    std::vector<TouchEntry*> list = orderedTouch();
+    ++depth_;
+    for (TouchEntry* e : list) {
+        if (e->dead || !e->node->running_ || !e->listener.onBegan) continue;
+        if (e->listener.onBegan(t)) {
+            e->claimed = true;
+            if (e->listener.swallowTouches) break;
+        }
+    }
+    --depth_;
+}
+
+void EventDispatcher::touchMoved(const Touch& t) {
+    std::vector<TouchEntry*> list = orderedTouch();
+    ++depth_;
+    for (TouchEntry* e : list)
+        if (!e->dead && e->claimed && e->listener.onMoved) e->listener.onMoved(t);
+    --depth_;
+}
+
+void EventDispatcher::touchEnded(const Touch& t) {
+    std::vector<TouchEntry*> list = orderedTouch();
+    ++depth_;
+    for (TouchEntry* e : list) {
+        if (e->dead || !e->claimed) continue;
+        e->claimed = false;
+        if (e->listener.onEnded) e->listener.onEnded(t);
+    }
+    --depth_;
+    for (auto& e : touch_) e->claimed = false;
+}
+
+void EventDispatcher::keyReleased(KeyCode k) {
+    std::vector<KeyEntry*> list;
+    for (auto& e : keys_)
+        if (!e->dead && e->node->running_) list.push_back(e.get());
+    ++depth_;
+    for (KeyEntry* e : list)
+        if (!e->dead && e->listener.onReleased) e->listener.onReleased(k);
+    --depth_;
+    sweep();
+}
+
+void EventDispatcher::clear() {
+    touch_.clear();
+    keys_.clear();
+    ordered_.clear();
+    graphChanged();
+}
+
+}  // namespace engine

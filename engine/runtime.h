@@ -1,0 +1,100 @@
+// The engine's per-process managers: timers, running actions and input listeners, keyed by their node.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/events.h"
+#include "engine/node.h"
+
+namespace engine {
+
+// Timers and per-frame updates. Entries are stepped in the order they were scheduled; entries added
+// while stepping wait for the next frame; dead entries are swept after the loop.
+class Scheduler {
+public:
+    struct Entry {
+        Node* node = nullptr;
+        std::string name;
+        std::function<void(float)> callback;  // empty for the per-frame update
+        double interval = 0;
+        double elapsed = 0;
+        bool once = false;
+        bool dead = false;
+    };
+    void schedule(Node* node, const std::string& name, std::function<void(float)> cb, double interval, bool once);
+    void unschedule(Node* node, const std::string& name);
+    void unscheduleAll(Node* node);
+    bool isScheduled(const Node* node, const std::string& name) const;
+    std::vector<std::string> names(const Node* node) const;
+    void update(float dt);
+    void clear();
+
+private:
+    Entry* find(const Node* node, const std::string& name) const;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    bool stepping_ = false;
+};
+
+class ActionManager {
+public:
+    struct Entry {
+        Node* node = nullptr;
+        std::unique_ptr<Action> action;
+        bool dead = false;
+    };
+    Action* add(Node* node, std::unique_ptr<Action> action);
+    void removeAll(Node* node);
+    void update(float dt);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<Entry>> entries_;
+    bool stepping_ = false;
+};
+
+class EventDispatcher {
+public:
+    struct TouchEntry {
+        Node* node = nullptr;
+        TouchListener listener;
+        bool claimed = false;
+        bool dead = false;
+    };
+    struct KeyEntry {
+        Node* node = nullptr;
+        KeyListener listener;
+        bool dead = false;
+    };
+    void addTouch(Node* node, TouchListener l);
+    void addKey(Node* node, KeyListener l);
+    void removeAll(Node* node);
+    void touchBegan(const Touch& t);
+    void touchMoved(const Touch& t);
+    void touchEnded(const Touch& t);
+    void keyReleased(KeyCode k);
+    void clear();
+    void graphChanged() { ++graphVersion_; }
+
+private:
+    // Running nodes' touch entries, the node drawn on top first.
+    const std::vector<TouchEntry*>& orderedTouch();
+    void sweep();
+    std::vector<std::unique_ptr<TouchEntry>> touch_;
+    std::vector<std::unique_ptr<KeyEntry>> keys_;
+    std::vector<TouchEntry*> ordered_;
+    uint64_t graphVersion_ = 1, orderedVersion_ = 0;
+    int depth_ = 0;
+};
+
+// Restarts the per-effect random streams (a fresh launch).
+void resetParticleSeeds();
+
+Scheduler& scheduler();
+ActionManager& actionManager();
+EventDispatcher& eventDispatcher();
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// Sprites and the texture cache behind them.
+#include "engine/sprite.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace engine {
+
+std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
+    auto s = std::make_unique<Sprite>();
+    s->setTexture(file);
+    return s;
+}
+
+std::unique_ptr<Sprite> Sprite::create() { return std::make_unique<Sprite>(); }
+
+void Sprite::setTexture(const std::string& file) {
+    const Texture* t = Director::get().textureCache().get(file);
+    texture_ = t;
+    file_ = file;
+    setContentSize(Size(float(t->width), float(t->height)));
+}
+
+void Sprite::setTexture(const Texture* t) {
+    texture_ = t;
+    file_ = t ? t->file : std::string();
+    setContentSize(t ? Size(float(t->width), float(t->height)) : Size());
+}
+
+const Texture* TextureCache::get(const std::string& file) {
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second.get();
+    auto t = std::make_unique<Texture>();
+    t->file = file;
+    t->path = Director::get().assetPath(file);
+    if (!Director::get().backend().decodeImageSize(t->path, t->width, t->height) || t->width <= 0 ||
+        t->height <= 0) {
+        logEngineError("cannot load image \"" + file + "\": missing or not a decodable image");
+        t->placeholder = true;
+        t->width = t->height = kPlaceholderSize;
+    }
+    const Texture* raw = t.get();
+    textures_.emplace(file, std::move(t));
+    return raw;
+}
+
+const Texture* TextureCache::addPixels(const std::string& key, int width, int height, std::vector<uint8_t> rgba) {
+    auto t = std::make_unique<Texture>();
+    t->file = key;
+    t->width = width;
+    t->height = height;
+    t->rgba = std::move(rgba);
+    const Texture* raw = t.get();
+    textures_[key] = std::move(t);
+    return raw;
+}
+
+void TextureCache::clear() { textures_.clear(); }
+
+}  // namespace engine

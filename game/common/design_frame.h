@@ -1,0 +1,29 @@
+// The 768 x 1024 portrait design frame and its conversion to the 480 x 320 view.
+#pragma once
+
+#include "engine/director.h"
+#include "engine/geometry.h"
+
+namespace game {
+
+constexpr float kDesignWidth = 768.0f;
+constexpr float kDesignHeight = 1024.0f;
+
+struct DesignFrame {
+    engine::Size visibleSize;
+    float frameScaleX = 0;
+    float frameScaleY = 0;
+
+    // Reads the visible size now: factors visible width / 768 and visible height / 1024.
+    static DesignFrame current() {
+        DesignFrame f;
+        f.visibleSize = engine::Director::get().visibleSize();
+        f.frameScaleX = f.visibleSize.width / kDesignWidth;
+        f.frameScaleY = f.visibleSize.height * (1.0f / kDesignHeight);
+        return f;
+    }
+    // A design point in view points.
+    engine::Vec2 point(float x, float y) const { return {x * frameScaleX, y * frameScaleY}; }
+};
+
+}  // namespace game

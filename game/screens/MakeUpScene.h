@@ -1,0 +1,13 @@
+// The MakeUpScene screen (placeholder until the screen is built).
+#pragma once
+
+#include <memory>
+
+#include "engine/node.h"
+
+class MakeUpScene : public engine::Layer {
+public:
+    static std::unique_ptr<engine::Scene> createScene();
+    bool init() { return true; }
+    std::string screenClass() const override { return "MakeUpScene"; }
+};

@@ -1,0 +1,84 @@
+// The headless simulator: runs the game frame by frame from script commands and writes the trace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+
+namespace sim {
+
+struct SimOptions {
+    std::string assets;      // "" = the placeholder pack the build makes
+    std::string configPath;  // "" = the built-in defaults
+    uint64_t seed = 1;
+    double adInitDelay = 0.5;
+    double adLoadDelay = 1.0;
+    bool adFail = false;
+    bool adInitNever = false;
+};
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Drag, Key, Background, Foreground, Set, Dump, Screenshot };
+    Kind kind = Kind::Wait;
+    double num[5] = {0, 0, 0, 0, 0};  // wait S; frames N; X Y; drag X1 Y1 X2 Y2 N; set VALUE
+    std::string text;                 // key NAME; set NAME; screenshot FILE
+    int line = 0;
+};
+
+// Checks a whole script. On the first bad line returns false with "line N: what is wrong".
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+class Simulator {
+public:
+    // Resets the engine and the services, installs the trace recorder, runs the native entry point and
+    // the launch handler: the home screen is running and no frame has run (frame 0).
+    // Throws std::runtime_error when the configuration cannot be loaded.
+    explicit Simulator(const SimOptions& options = {});
+    ~Simulator();
+
+    // Trace records also go to this stream as they happen (null: only kept in memory).
+    void setTraceStream(std::ostream* out);
+    const std::vector<std::string>& traceLines() const;
+
+    // Commands, coordinates in the 768 x 1024 design frame. They do nothing once the game has ended.
+    void down(float x, float y);
+    void move(float x, float y);
+    void up(float x, float y);
+    void tap(float x, float y);
+    void drag(float x1, float y1, float x2, float y2, int n);
+    void frames(int n);
+    void wait(double seconds);
+    void key(const std::string& name);  // "back", "menu", "enter"
+    void background();
+    void foreground();
+    bool set(const std::string& name, int64_t value);  // false for an unknown name
+    std::string dump();                                 // the dump record's JSON line (also traced)
+    bool screenshot(const std::string& path, std::string& error);
+    // Runs a checked script; returns the exit status (0, or 1 on a failure such as a screenshot error).
+    int run(const std::vector<ScriptCommand>& script, std::string& error);
+
+    bool ended() const;
+    bool touchDown() const;
+    uint64_t frame() const;
+
+    // Inspection for tests.
+    engine::Layer* screen() const;                         // the running screen's layer (outgoing during a fade)
+    std::string screenClass() const;
+    engine::Node* node(const std::string& name) const;     // by dump name under the running screen, or null
+    engine::StateList state() const;
+    std::vector<std::string> timers() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Converts a design point to the engine's view (X * 480 / 768, Y * 320 / 1024).
+engine::Vec2 designToView(float x, float y);
+
+}  // namespace sim
