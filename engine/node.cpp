@@ -88,8 +88,12 @@ Node* Node::findByName(const std::string& n) const {
 }
 
 Affine Node::nodeToParentTransform() const {
-    const double rad = double(rotation_) * std::numbers::pi / 180.0;
-    const float cs = float(std::cos(rad)), sn = float(std::sin(rad));
+    float cs = 1.0f, sn = 0.0f;
+    if (rotation_ != 0.0f) {
+        const double rad = double(rotation_) * std::numbers::pi / 180.0;
+        cs = float(std::cos(rad));
+        sn = float(std::sin(rad));
+    }
     Affine t;
     // Clockwise rotation in a y-up space, after scaling about the anchor (the centre).
     t.a = cs * scaleX_;
@@ -112,6 +116,10 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
 
 Rect Node::boundingBox() const {
+    if (rotation_ == 0.0f) {  // the common case of every hit test: no trigonometry, no corners
+        const float w = std::fabs(contentSize_.width * scaleX_), h = std::fabs(contentSize_.height * scaleY_);
+        return Rect(position_.x - w * 0.5f, position_.y - h * 0.5f, w, h);
+    }
     return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height), nodeToParentTransform());
 }
 

@@ -18,23 +18,6 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-// Effects take their seeds in the order they first run; the count restarts on every frame number so two
-// identical runs in one process draw the same particles even without resetParticleSeeds().
-struct SeedCounter {
-    uint64_t frame = ~0ull;
-    uint64_t index = 0;
-};
-SeedCounter gSeeds;
-
-uint64_t nextSeed() {
-    const Director& d = Director::get();
-    if (d.framesRun() != gSeeds.frame) {
-        gSeeds.frame = d.framesRun();
-        gSeeds.index = 0;
-    }
-    return particleSeed(d.seed(), (gSeeds.frame << 20) ^ gSeeds.index++);
-}
-
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
@@ -42,27 +25,19 @@ uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 }  // namespace
 
 BlendMode blendModeFor(int src, int dst) {
-    constexpr int kOne = 1, kSrcAlpha = 770, kOneMinusSrcAlpha = 771;
-    if (src == kSrcAlpha && dst == kOneMinusSrcAlpha) return BlendMode::Alpha;
-    if (src == kOne && dst == kOneMinusSrcAlpha) return BlendMode::Premultiplied;
+    constexpr int kOne = 1, kOneMinusSrcAlpha = 771;
     if (dst == kOne) return BlendMode::Additive;
-    if (src == kOne) return BlendMode::Premultiplied;
-    return BlendMode::Alpha;
-}
-
-void resetParticleSeeds() { gSeeds = SeedCounter{}; }
-
-uint64_t particleSeed(uint64_t directorSeed, uint64_t n) {
-    uint64_t state = directorSeed * 0xD1B54A32D192ED03ull + n;
-    uint64_t seed = ParticleRandom(state).next();
-    return seed == 0 ? 0x2545F4914F6CDD1Dull : seed;
+    if (src == kOne && dst == kOneMinusSrcAlpha) return BlendMode::Premultiplied;
+    return BlendMode::Alpha;  // (770, 771) and anything unknown
 }
 
 void ParticleSystem::advance(float dt) {
     // A finished finite effect stays in the tree for ever; it must cost next to nothing.
     if (!active_ && particles_.empty()) return;
     if (dt <= 0) return;
-    if (rng_ == 0) rng_ = nextSeed();
+    // create() seeds the stream from the director's seed and the effect's number; this only covers an
+    // effect that somehow missed it.
+    if (rng_ == 0) rng_ = Director::get().seed() | 1;
 
     const size_t capacity = size_t(std::max(0, config_.maxParticles));
     if (active_) {
@@ -161,7 +136,8 @@ void ParticleSystem::emitOne() {
 void appendParticleQuads(const ParticleSystem& system, const Affine& world, float alpha, DrawList& out) {
     const auto& particles = system.particles();
     if (particles.empty()) return;
-    const float fade = alpha * float(system.opacity()) / 255.0f;
+    // The scene walk hands over the effect's own opacity already multiplied by its ancestors'.
+    const float fade = alpha;
     const float ySign = system.config().yCoordFlipped ? -1.0f : 1.0f;
     const BlendMode blend = system.blendMode();
     const bool premultiply = blend == BlendMode::Premultiplied;

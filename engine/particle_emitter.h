@@ -8,13 +8,9 @@
 namespace engine {
 
 // The blend mode for a property list's GL blend factors (1 ONE, 770 SRC_ALPHA, 771 ONE_MINUS_SRC_ALPHA).
-// (770, 771) draws normally, (1, 771) is premultiplied, (770, 1) and (1, 1) add light. Other pairs take
-// the nearest of the three: a destination of ONE adds, a source of ONE is premultiplied, the rest is alpha.
+// (770, 771) draws normally, (1, 771) is premultiplied, (770, 1) and (1, 1) add light; any other pair with
+// a destination of ONE adds and the rest draws normally.
 BlendMode blendModeFor(int src, int dst);
-
-// Restarts the numbering that seeds each effect's random stream, so a fresh launch in the same process
-// draws the same particles as the first one. Safe to call at any time.
-void resetParticleSeeds();
 
 // The random stream of one effect: splitmix64, small and the same on every platform.
 class ParticleRandom {
@@ -32,8 +28,5 @@ public:
 private:
     uint64_t& state_;
 };
-
-// The seed of the n-th effect to start under a director seed; never 0 (0 marks "not seeded yet").
-uint64_t particleSeed(uint64_t directorSeed, uint64_t n);
 
 }  // namespace engine

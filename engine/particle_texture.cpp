@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particle_emitter.h"
 #include "engine/particles.h"
+#include "engine/recorder.h"
 
 namespace engine {
 
@@ -89,7 +92,43 @@ void premultiplyPixels(std::vector<uint8_t>& rgba) {
     }
 }
 
+// The cache replaces an entry added twice under one key, which would pull the image from under the
+// effects already showing it. So each key is added once and found again through get(). The cache may
+// have been emptied since (a test's fresh start): get() then makes and reports a placeholder, which is
+// kept quiet here and replaced by the real pixels.
+std::unordered_set<std::string> gAddedKeys;
+
+class QuietRecorder : public Recorder {
+public:
+    void record(const Record&) override {}
+};
+// Like the cache's own missing images, a broken or missing particle image is reported once per process.
+std::unordered_set<std::string> gReported;
+
+void reportOnce(const std::string& key, const std::string& text) {
+    if (gReported.insert(key).second) logEngineError(text);
+}
+
+const Texture* findAdded(const std::string& key) {
+    if (!gAddedKeys.count(key)) return nullptr;
+    TextureCache& cache = Director::get().textureCache();
+    const size_t before = cache.size();
+    Recorder& host = recorder();
+    QuietRecorder quiet;
+    setRecorder(&quiet);
+    const Texture* t = cache.get(key);
+    setRecorder(&host);
+    return t && cache.size() == before && !t->placeholder ? t : nullptr;
+}
+
+const Texture* addOnce(const std::string& key, int w, int h, std::vector<uint8_t> rgba) {
+    gAddedKeys.insert(key);
+    return Director::get().textureCache().addPixels(key, w, h, std::move(rgba));
+}
+
 const Texture* defaultDot(bool premultiplied) {
+    const std::string key = premultiplied ? "particle:dot:premultiplied" : "particle:dot";
+    if (const Texture* t = findAdded(key)) return t;
     constexpr int kSize = 32;
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     const float centre = kSize / 2.0f, radius = kSize / 2.0f, soft = 4.0f;
@@ -104,8 +143,7 @@ const Texture* defaultDot(bool premultiplied) {
             px[3] = alpha;
         }
     }
-    return Director::get().textureCache().addPixels(premultiplied ? "particle:dot:premultiplied" : "particle:dot",
-                                                    kSize, kSize, std::move(rgba));
+    return addOnce(key, kSize, kSize, std::move(rgba));
 }
 
 bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
@@ -145,21 +183,26 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
     }
 
     if (!config.textureImageData.empty()) {
+        // Keyed by content too: two asset folders may ship different images under one effect name.
+        const std::string key = "particle:" + plistFile + ":" +
+                                std::to_string(std::hash<std::string>{}(config.textureImageData)) +
+                                (premultiplied ? ":premultiplied" : "");
+        if (const Texture* t = findAdded(key)) return t;
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
         std::string why;
         if (decodeEmbedded(config.textureImageData, w, h, rgba, why)) {
             if (premultiplied) premultiplyPixels(rgba);
-            const std::string key = "particle:" + plistFile + (premultiplied ? ":premultiplied" : "");
-            return director.textureCache().addPixels(key, w, h, std::move(rgba));
+            return addOnce(key, w, h, std::move(rgba));
         }
-        logEngineError("broken particle image in " + plistFile + ": " + why);
+        reportOnce(key, "broken particle image in \"" + plistFile + "\": " + why);
         return defaultDot(premultiplied);
     }
 
     // A file named but not shipped, with nothing embedded to fall back on, is a missing asset. A file that
     // names no image at all asks for the default dot.
-    if (!named.empty()) logEngineError("missing particle image " + named + " for " + plistFile);
+    if (!named.empty())
+        reportOnce(named, "missing particle image \"" + named + "\" for \"" + plistFile + "\"");
     return defaultDot(premultiplied);
 }
 

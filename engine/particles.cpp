@@ -117,7 +117,8 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
     c.blendFuncDestination = int(num(v, "blendFuncDestination"));
     if (v.count("textureFileName")) c.textureFileName = v["textureFileName"];
     if (v.count("textureImageData")) c.textureImageData = v["textureImageData"];
-    c.yCoordFlipped = num(v, "yCoordFlipped") != 0.0f;
+    // Editors write 1 for files in our y-up orientation and -1 for files made for y-down screens.
+    c.yCoordFlipped = num(v, "yCoordFlipped") < 0.0f;
     out = std::move(c);
     return true;
 }

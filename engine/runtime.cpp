@@ -214,8 +214,17 @@ const std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::orderedTouch()
     return ordered_;
 }
 
+std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::snapshot() {
+    // A listener may add listeners (a new screen) while the list is walked, so the walk uses a copy;
+    // the outermost dispatch reuses one buffer.
+    std::vector<TouchEntry*>& buf = depth_ == 0 ? scratch_ : nested_.emplace_back();
+    buf = orderedTouch();
+    return buf;
+}
+
 void EventDispatcher::touchBegan(const Touch& t) {
-    std::vector<TouchEntry*> list = orderedTouch();
+    const bool nested = depth_ > 0;
+    std::vector<TouchEntry*>& list = snapshot();
     ++depth_;
     for (TouchEntry* e : list) {
         if (e->dead || !e->node->running_ || !e->listener.onBegan) continue;
@@ -225,18 +234,22 @@ void EventDispatcher::touchBegan(const Touch& t) {
         }
     }
     --depth_;
+    if (nested) nested_.pop_back();
 }
 
 void EventDispatcher::touchMoved(const Touch& t) {
-    std::vector<TouchEntry*> list = orderedTouch();
+    const bool nested = depth_ > 0;
+    std::vector<TouchEntry*>& list = snapshot();
     ++depth_;
     for (TouchEntry* e : list)
         if (!e->dead && e->claimed && e->listener.onMoved) e->listener.onMoved(t);
     --depth_;
+    if (nested) nested_.pop_back();
 }
 
 void EventDispatcher::touchEnded(const Touch& t) {
-    std::vector<TouchEntry*> list = orderedTouch();
+    const bool nested = depth_ > 0;
+    std::vector<TouchEntry*>& list = snapshot();
     ++depth_;
     for (TouchEntry* e : list) {
         if (e->dead || !e->claimed) continue;
@@ -244,6 +257,7 @@ void EventDispatcher::touchEnded(const Touch& t) {
         if (e->listener.onEnded) e->listener.onEnded(t);
     }
     --depth_;
+    if (nested) nested_.pop_back();
     for (auto& e : touch_) e->claimed = false;
 }
 

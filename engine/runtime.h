@@ -1,6 +1,7 @@
 // The engine's per-process managers: timers, running actions and input listeners, keyed by their node.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,8 +83,11 @@ public:
 private:
     // Running nodes' touch entries, the node drawn on top first.
     const std::vector<TouchEntry*>& orderedTouch();
+    std::vector<TouchEntry*>& snapshot();
     void sweep();
     std::vector<std::unique_ptr<TouchEntry>> touch_;
+    std::vector<TouchEntry*> scratch_;
+    std::deque<std::vector<TouchEntry*>> nested_;
     std::vector<std::unique_ptr<KeyEntry>> keys_;
     std::vector<TouchEntry*> ordered_;
     uint64_t graphVersion_ = 1, orderedVersion_ = 0;

@@ -45,6 +45,8 @@ const Texture* TextureCache::get(const std::string& file) {
 }
 
 const Texture* TextureCache::addPixels(const std::string& key, int width, int height, std::vector<uint8_t> rgba) {
+    // Sprites and effects may already point at a texture of this key: keep it.
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     auto t = std::make_unique<Texture>();
     t->file = key;
     t->width = width;

@@ -27,8 +27,14 @@ public:
     // The texture for a file name relative to the asset folder. A missing or undecodable file is logged
     // once by name and yields a placeholder texture; never null.
     const Texture* get(const std::string& file);
-    // A texture made from pixels (RGBA, row 0 at the top); kept under `key`.
+    // A texture made from pixels (RGBA, row 0 at the top), kept under `key`; when the key is already
+    // present the existing texture is returned unchanged.
     const Texture* addPixels(const std::string& key, int width, int height, std::vector<uint8_t> rgba);
+    // The texture kept under `key`, or null; never loads anything.
+    const Texture* find(const std::string& key) const {
+        auto it = textures_.find(key);
+        return it == textures_.end() ? nullptr : it->second.get();
+    }
     void clear();
     size_t size() const { return textures_.size(); }
 

@@ -56,7 +56,9 @@ bool DressUpScene::init() {
     buildWardrobe();
     applyMakeupFromRegistry();
 
-    chrome.build(this, game::ChromeKind::DressUp, {.restart = [this] { restartgame(); }});
+    game::ChromeHandlers handlers;
+    handlers.restart = [this] { restartgame(); };
+    chrome.build(this, game::ChromeKind::DressUp, std::move(handlers));
 
     addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
                       .onMoved = [this](const engine::Touch& t) { onTouchMoved(t); },

@@ -1,13 +1,192 @@
-// The MakeUpScene screen (placeholder until the screen is built).
+// The makeup stage: the character's face, the tool panel's five phases, the side desk and its thumbnails.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 
+#include "engine/events.h"
+#include "engine/geometry.h"
 #include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "game/common/stage_chrome.h"
 
 class MakeUpScene : public engine::Layer {
 public:
+    // Nine sprites of one category by item number; index 0 stays empty.
+    using ItemSprites = std::array<engine::Sprite*, 10>;
+
     static std::unique_ptr<engine::Scene> createScene();
-    bool init() { return true; }
+
+    bool init();
     std::string screenClass() const override { return "MakeUpScene"; }
+    void update(float dt) override;
+    engine::StateList describeState() const override;
+
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
+    void onKeyReleased(engine::KeyCode key);
+
+    // Sounds.
+    void Tool_Sound();
+    void Items_Sounds();
+    void TapSound2();
+
+    // Tool panel phases and the side desk.
+    void Remove_Phase_1();
+    void Remove_Phase_2();
+    void Remove_Phase_3();
+    void Remove_Phase_4();
+    void Return_Phase_1();
+    void Return_Phase_2();
+    void Return_Phase_3();
+    void Return_Phase_4();
+    void SideDeskIn();
+    void SideDeskOut();
+    void forwardStep();
+    void backwardStep();
+    void openCategoryDesk(int k);
+
+    // Thumbnail pages.
+    void remove_Hair();
+    void Show_Hair1();
+    void Show_Hair2();
+    void Show_Hair3();
+    void remove_Earings();
+    void Show_Earings1();
+    void Show_Earings2();
+    void Show_Earings3();
+    void remove_Eyelance();
+    void Show_Eyelance1();
+    void Show_Eyelance2();
+    void Show_Eyelance3();
+    void remove_EyeLine();
+    void Show_EyeLine1();
+    void Show_EyeLine2();
+    void Show_EyeLine3();
+    void remove_eyeshadow();
+    void Show_EyeShadow1();
+    void Show_EyeShadow2();
+    void Show_EyeShadow3();
+    void remove_eyelesh();
+    void Show_EyeLash1();
+    void Show_EyeLash2();
+    void Show_EyeLash3();
+    void remove_Eyebrow();
+    void Show_EyeBrow1();
+    void Show_EyeBrow2();
+    void Show_EyeBrow3();
+    void remove_blush();
+    void Show_Blush1();
+    void Show_Blush2();
+    void Show_Blush3();
+    void remove_lips();
+    void Show_Lips1();
+    void Show_Lips2();
+    void Show_Lips3();
+    void pageDown();
+    void pageUp();
+
+    // Applying makeup and leaving the stage.
+    void Particaleyes();
+    void Prev_MakeUp();
+    void Next_MakeUp();
+
+private:
+    engine::Sprite* addSprite(const std::string& name, const std::string& image, float x, float y, int z);
+    void addOverlay(ItemSprites& group, const std::string& memberName, int n, const std::string& image,
+                    float x, float y);
+    void addThumb(ItemSprites& group, const std::string& memberName, int n, const std::string& image, int z);
+    engine::Vec2 design(float x, float y) const { return {x * frameScaleX, y * frameScaleY}; }
+    void moveTo(engine::Node* node, float duration, engine::Vec2 to);
+    void squashWobble(engine::Node* arrow);
+    void resetPageCounters();
+    ItemSprites& thumbsOf(int category);
+    int& pageOf(int category);
+    void showPage(int category, int page);
+    void removeThumbs(int category);
+    void overlayChoice(ItemSprites& thumbs, int& choice, ItemSprites& overlays, engine::Sprite* base,
+                       int* registry);
+    bool hit(const engine::Node* node) const;
+    void settle(engine::Node* tool, float x, float y);
+
+public:
+    engine::Vec2 touchPoint;
+    engine::Size visibleSize;
+    float frameScaleX = 0;
+    float frameScaleY = 0;
+
+    game::StageChrome chrome;
+
+    engine::Sprite* background = nullptr;
+    engine::Sprite* toolPanel = nullptr;
+    engine::Sprite* body = nullptr;
+    engine::Sprite* teeth = nullptr;
+    engine::Sprite* baseLips = nullptr;
+    engine::Sprite* baseEyebrows = nullptr;
+    engine::Sprite* eyes = nullptr;
+    engine::Sprite* eyesBack = nullptr;
+    engine::Sprite* hair = nullptr;
+    engine::Sprite* earrings = nullptr;
+    engine::Sprite* sideDesk = nullptr;
+    engine::Sprite* nextArrow = nullptr;
+    engine::Sprite* prevArrow = nullptr;
+    engine::Sprite* pageUpArrow = nullptr;
+    engine::Sprite* pageDownArrow = nullptr;
+
+    engine::Sprite* hairIcon = nullptr;
+    engine::Sprite* eyeIcon = nullptr;
+    engine::Sprite* eyelinerTool = nullptr;
+    engine::Sprite* eyeShadowIcon = nullptr;
+    engine::Sprite* eyeShadowBrush = nullptr;
+    engine::Sprite* eyelashIcon = nullptr;
+    engine::Sprite* eyelashBrush = nullptr;
+    engine::Sprite* eyebrowBrush = nullptr;
+    engine::Sprite* blusherIcon = nullptr;
+    engine::Sprite* blusherBrush = nullptr;
+    engine::Sprite* lipsIcon = nullptr;
+    engine::Sprite* earringIcon = nullptr;
+
+    ItemSprites hairThumbs{};
+    ItemSprites earringThumbs{};
+    ItemSprites eyeThumbs{};
+    ItemSprites eyelinerThumbs{};
+    ItemSprites eyeShadowThumbs{};
+    ItemSprites eyelashThumbs{};
+    ItemSprites eyebrowThumbs{};
+    ItemSprites blusherThumbs{};
+    ItemSprites lipsThumbs{};
+
+    ItemSprites eyeShadowOverlays{};
+    ItemSprites eyelinerOverlays{};
+    ItemSprites eyelashOverlays{};
+    ItemSprites eyebrowOverlays{};
+    ItemSprites blusherOverlays{};
+    ItemSprites lipsOverlays{};
+
+    int eyelinerChoice = 0;
+    int eyeShadowChoice = 0;
+    int eyelashChoice = 0;
+    int eyebrowChoice = 0;
+    int blusherChoice = 0;
+    int lipsChoice = 0;
+
+    int hairPage = 0;
+    int eyePage = 0;
+    int eyelinerPage = 0;
+    int eyeShadowPage = 0;
+    int eyelashPage = 0;
+    int eyebrowPage = 0;
+    int blusherPage = 0;
+    int lipsPage = 0;
+    int earringPage = 0;
+
+    int openCategory = 0;
+    int phase = 0;
+    int armedTool = 0;
+
+    engine::ParticleSystem* leftEyeSparkle = nullptr;
+    engine::ParticleSystem* rightEyeSparkle = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/recorder.h"
 
 namespace sim {
 
@@ -20,6 +21,9 @@ struct SimOptions {
     double adLoadDelay = 1.0;
     bool adFail = false;
     bool adInitNever = false;
+    // Particle emitters advance only when asked: they change no trace record, only the picture, so the
+    // command-line host turns them on for scripts that take screenshots.
+    bool particles = false;
 };
 
 struct ScriptCommand {
@@ -59,8 +63,19 @@ public:
     bool set(const std::string& name, int64_t value);  // false for an unknown name
     std::string dump();                                 // the dump record's JSON line (also traced)
     bool screenshot(const std::string& path, std::string& error);
-    // Runs a checked script; returns the exit status (0, or 1 on a failure such as a screenshot error).
+    // Runs a checked script; returns the exit status (0, or 1 on a failure such as a screenshot error;
+    // 2 when screenshots are not available in this build, which makes the script unusable).
     int run(const std::vector<ScriptCommand>& script, std::string& error);
+    // Runs one command of a checked script (nothing once the game has ended); same statuses as run().
+    int runCommand(const ScriptCommand& command, std::string& error);
+
+    // Starts the application again as a fresh process would: the sound switch and the look registry back
+    // to their start values, then the same resets and launch as construction. f and t go on counting.
+    void relaunch();
+    // Whether traceLines() keeps the lines (default true); the stream and the observer get them anyway.
+    void setKeepTrace(bool keep);
+    // Called with every trace record as it is written (null to remove).
+    void setRecordObserver(std::function<void(const engine::Record& record)> observer);
 
     bool ended() const;
     bool touchDown() const;

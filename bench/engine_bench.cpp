@@ -1,0 +1,93 @@
+// Engine speed: a frame of 1,000 moving sprites, one touch through 200 listeners, building a 300-sprite scene.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/sprite.h"
+
+using namespace engine;
+
+namespace {
+
+std::string imageFolder() {
+    static std::string dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("belladora-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        for (int i = 0; i < 100; ++i) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16 + i % 7, 16, 32, SDL_PIXELFORMAT_RGBA8888);
+            SDL_FillRect(s, nullptr, 0xff00ffff);
+            IMG_SavePNG(s, (d / ("img" + std::to_string(i) + ".png")).string().c_str());
+            SDL_FreeSurface(s);
+        }
+        return d.string();
+    }();
+    return dir;
+}
+
+void freshDirector() {
+    Director& d = Director::get();
+    d.reset();
+    d.setAssetRoot(imageFolder());
+}
+
+void BM_FrameOf1000MovingSprites(benchmark::State& state) {
+    freshDirector();
+    auto scene = Scene::create();
+    Layer* layer = scene->addChild(std::make_unique<Layer>());
+    for (int i = 0; i < 1000; ++i) {
+        Sprite* s = layer->addChild(Sprite::create("img" + std::to_string(i % 100) + ".png"), i % 5);
+        s->runAction(MoveTo::create(1e6f, {float(i % 480), float(i % 320)}));
+    }
+    Director::get().runWithScene(std::move(scene));
+    for (auto _ : state) Director::get().mainLoop(1.0f / 60.0f);
+    Director::get().reset();
+}
+BENCHMARK(BM_FrameOf1000MovingSprites)->Unit(benchmark::kMicrosecond);
+
+void BM_TouchThrough200Listeners(benchmark::State& state) {
+    freshDirector();
+    auto scene = Scene::create();
+    Layer* layer = scene->addChild(std::make_unique<Layer>());
+    int hits = 0;
+    for (int i = 0; i < 200; ++i) {
+        Node* n = layer->addChild(Sprite::create("img1.png"), i % 3);
+        n->addTouchListener({.onBegan = [&hits, n](const Touch& t) {
+            if (n->boundingBox().containsPoint(t.location)) ++hits;
+            return false;
+        }});
+    }
+    Director::get().runWithScene(std::move(scene));
+    for (auto _ : state) Director::get().touchBegan({5, 5});
+    benchmark::DoNotOptimize(hits);
+    Director::get().reset();
+}
+BENCHMARK(BM_TouchThrough200Listeners)->Unit(benchmark::kMicrosecond);
+
+void BM_Build300SpritesFromCachedImages(benchmark::State& state) {
+    freshDirector();
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("img" + std::to_string(i) + ".png");
+        Director::get().textureCache().get(names.back());
+    }
+    for (auto _ : state) {
+        auto scene = Scene::create();
+        Layer* layer = scene->addChild(std::make_unique<Layer>());
+        for (int i = 0; i < 300; ++i) {
+            Sprite* s = layer->addChild(Sprite::create(names[size_t(i % 100)]), i % 4);
+            s->setPosition(float(i), float(i));
+            s->setScale(0.625f, 0.3125f);
+        }
+        benchmark::DoNotOptimize(scene.get());
+    }
+}
+BENCHMARK(BM_Build300SpritesFromCachedImages)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+// Sound for the desktop player through SDL_mixer: background music and effects on mixer channels.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/audio.h"
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace engine::sdl {
+
+// Effects play on mixer channels keyed by the handle the audio engine gives them; a channel is reused
+// once its effect ends, and a stale handle then stops nothing. Pitch is ignored: the mixer cannot
+// resample on the fly and the game only ever asks for 1. Gain above 1 plays at full volume.
+// Without an audio device (a machine with no sound card, a build server) every call does nothing.
+class SdlAudio : public AudioBackend {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void playMusic(const std::string& path, bool loop) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic() override;
+    void playEffect(unsigned handle, const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override;
+    void stopEffect(unsigned handle) override;
+    void setEffectsVolume(float volume) override;
+
+    // --- what is playing, for the player's overlay and for tests
+    bool hasDevice() const { return open_; }
+    bool isMusicPlaying() const;  // true while paused too
+    bool isMusicPaused() const;
+    bool isEffectPlaying(unsigned handle) const;
+    // Mixer volume (0..128) of a playing effect's channel, -1 when the handle plays nothing.
+    int effectMixerVolume(unsigned handle) const;
+    // Files loaded so far (including ones that failed, which are not retried).
+    size_t cachedEffects() const { return chunks_.size(); }
+
+private:
+    struct Channel {
+        unsigned handle = 0;  // 0: free
+        float gain = 1;
+    };
+    Mix_Chunk* chunk(const std::string& path);
+    int channelOf(unsigned handle) const;  // -1 when the handle no longer owns a channel
+    int freeChannel();
+    void applyVolume(int channel);
+    void reportOnce(const std::string& path, const char* what);
+
+    bool open_ = false;
+    float volume_ = 1.0f;
+    _Mix_Music* music_ = nullptr;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing or broken
+    std::unordered_set<std::string> reported_;
+    std::vector<Channel> channels_;
+    std::unordered_map<unsigned, int> handles_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,101 @@
+// The SDL backend of the desktop player: images decoded with SDL_image, frames drawn with an SDL renderer.
+#include "engine/backends/sdl/sdl_backend.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine::sdl {
+
+namespace {
+
+bool copyRgba(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t>& rgba) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!converted) return false;
+    width = converted->w;
+    height = converted->h;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    SDL_LockSurface(converted);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + size_t(y) * size_t(width) * 4,
+                    static_cast<const uint8_t*>(converted->pixels) + size_t(y) * size_t(converted->pitch),
+                    size_t(width) * 4);
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+    return true;
+}
+
+}  // namespace
+
+bool decodeImageFileSize(const std::string& path, int& width, int& height) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    SDL_FreeSurface(s);
+    return true;
+}
+
+bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (bytes.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) return false;
+    bool ok = copyRgba(s, width, height, rgba);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio)
+    : renderer_(renderer), audio_(audio), painter_(renderer, true) {
+    painter_.setSurfaceSource([this](const std::string& path) { return takeDecoded(path); });
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [path, surface] : decoded_) SDL_FreeSurface(surface);
+}
+
+bool SdlBackend::decodeImageSize(const std::string& path, int& width, int& height) {
+    auto it = decoded_.find(path);
+    if (it != decoded_.end()) {
+        width = it->second->w;
+        height = it->second->h;
+        return true;
+    }
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    decoded_[path] = s;
+    return true;
+}
+
+bool SdlBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
+                                   std::vector<uint8_t>& rgba) {
+    return decodeImageBytes(bytes, width, height, rgba);
+}
+
+SDL_Surface* SdlBackend::takeDecoded(const std::string& path) {
+    auto it = decoded_.find(path);
+    if (it == decoded_.end()) return nullptr;
+    SDL_Surface* s = it->second;
+    decoded_.erase(it);
+    return s;
+}
+
+void SdlBackend::render(const DrawList& list) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    painter_.draw(list);
+    if (overlay_) overlay_(renderer_, list);
+}
+
+void SdlBackend::present(const DrawList& list) {
+    render(list);
+    SDL_RenderPresent(renderer_);
+    if (++presented_ == 1 && firstPresent_) firstPresent_();
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,67 @@
+// The SDL backend of the desktop player: images decoded with SDL_image, frames drawn with an SDL renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/sdl/quad_painter.h"
+
+namespace engine::sdl {
+
+// Image decoding with SDL_image, shared by the backend and by tools that decode without drawing.
+bool decodeImageFileSize(const std::string& path, int& width, int& height);
+bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba);
+
+class SdlBackend : public Backend {
+public:
+    // Draws with `renderer` (a window's or a software one; not owned). Sound goes to `audio` (not
+    // owned), or nowhere when it is null.
+    explicit SdlBackend(SDL_Renderer* renderer, AudioBackend* audio = nullptr);
+    ~SdlBackend() override;
+
+    bool decodeImageSize(const std::string& path, int& width, int& height) override;
+    bool decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
+                           std::vector<uint8_t>& rgba) override;
+    AudioBackend& audio() override { return audio_ ? *audio_ : silent_; }
+    bool wantsDrawing() const override { return drawing_; }
+    // Clears to black, draws the list and the overlay, and shows the picture.
+    void present(const DrawList& list) override;
+
+    // Draws the list and the overlay into the renderer's picture without showing it (screenshots of
+    // the window read it back).
+    void render(const DrawList& list);
+    // Frames the host skips drawing (several game steps in one display frame) pass through quietly.
+    void setDrawing(bool on) { drawing_ = on; }
+    // Drawn over every frame after the scene: the ad stand-ins and the debug overlay.
+    void setOverlay(std::function<void(SDL_Renderer*, const DrawList&)> overlay) { overlay_ = std::move(overlay); }
+    // Called once, right after the first picture is shown.
+    void setFirstPresentHook(std::function<void()> hook) { firstPresent_ = std::move(hook); }
+
+    uint64_t framesPresented() const { return presented_; }
+    QuadPainter& painter() { return painter_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    SDL_Surface* takeDecoded(const std::string& path);
+
+    SDL_Renderer* renderer_;
+    AudioBackend* audio_;
+    SilentAudio silent_;
+    QuadPainter painter_;
+    // Images decoded for their size, kept until their first upload so no file is decoded twice.
+    std::unordered_map<std::string, SDL_Surface*> decoded_;
+    std::function<void(SDL_Renderer*, const DrawList&)> overlay_;
+    std::function<void()> firstPresent_;
+    bool drawing_ = true;
+    uint64_t presented_ = 0;
+};
+
+}  // namespace engine::sdl

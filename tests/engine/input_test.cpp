@@ -1,0 +1,104 @@
+// Touch dispatch in scene-graph priority, claiming, swallowing, keys and menus.
+#include "engine/menu.h"
+#include "engine/sprite.h"
+#include "engine_fixture.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+class InputTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto scene = Scene::create();
+        layer = scene->addChild(std::make_unique<Layer>());
+        Director::get().runWithScene(std::move(scene));
+    }
+    TouchListener logging(const std::string& who, bool claim, bool swallow = false) {
+        TouchListener l;
+        l.swallowTouches = swallow;
+        l.onBegan = [this, who, claim](const Touch&) {
+            log.push_back(who + ".began");
+            return claim;
+        };
+        l.onMoved = [this, who](const Touch&) { log.push_back(who + ".moved"); };
+        l.onEnded = [this, who](const Touch&) { log.push_back(who + ".ended"); };
+        return l;
+    }
+    Layer* layer = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(InputTest, TopmostNodeHearsFirstAndOnlyClaimersGetMovesAndEnds) {
+    Node* low = layer->addChild(Node::create(), 0);
+    Node* high = layer->addChild(Node::create(), 5);
+    layer->addTouchListener(logging("layer", true));
+    low->addTouchListener(logging("low", false));
+    high->addTouchListener(logging("high", true));
+    Director& d = Director::get();
+    d.touchBegan({1, 1});
+    d.touchMoved({2, 2});
+    d.touchEnded({3, 3});
+    EXPECT_EQ(log, (std::vector<std::string>{"high.began", "low.began", "layer.began", "high.moved",
+                                             "layer.moved", "high.ended", "layer.ended"}));
+}
+
+TEST_F(InputTest, SwallowingClaimHidesTheBeginningFromListenersBelow) {
+    Node* top = layer->addChild(Node::create(), 1);
+    layer->addTouchListener(logging("layer", true));
+    top->addTouchListener(logging("top", true, true));
+    Director::get().touchBegan({1, 1});
+    Director::get().touchEnded({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"top.began", "top.ended"}));
+}
+
+TEST_F(InputTest, KeysReachKeyListeners) {
+    std::vector<KeyCode> keys;
+    layer->addKeyListener({[&](KeyCode k) { keys.push_back(k); }});
+    Director::get().keyReleased(KeyCode::Back);
+    Director::get().keyReleased(KeyCode::Menu);
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Back, KeyCode::Menu}));
+}
+
+TEST_F(InputTest, MenuItemActsWhenATouchThatBeganOnItEndsOnIt) {
+    int activated = 0;
+    Menu* menu = layer->addChild(Menu::create(), 10);
+    menu->setPosition(100, 100);
+    MenuItemImage* item = menu->addItem(MenuItemImage::create("item.png", "item.png", [&](MenuItemImage*) { ++activated; }));
+    item->setPosition(10, 0);  // relative to the menu: box 100..120 x 90..110 in the view
+    layer->addTouchListener(logging("layer", true));
+    Director& d = Director::get();
+
+    d.touchBegan({110, 100});
+    d.touchEnded({111, 101});
+    EXPECT_EQ(activated, 1);
+    EXPECT_TRUE(log.empty());  // the menu swallowed the touch
+
+    d.touchBegan({110, 100});
+    d.touchEnded({300, 300});  // ended elsewhere
+    EXPECT_EQ(activated, 1);
+
+    item->setEnabled(false);
+    d.touchBegan({110, 100});
+    d.touchEnded({110, 100});
+    EXPECT_EQ(activated, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"layer.began", "layer.ended"}));  // passed through
+
+    item->setEnabled(true);
+    item->setVisible(false);
+    d.touchBegan({110, 100});
+    d.touchEnded({110, 100});
+    EXPECT_EQ(activated, 1);
+}
+
+TEST_F(InputTest, NormalImageReplacementChangesThePictureAndSize) {
+    Menu* menu = layer->addChild(Menu::create());
+    MenuItemImage* item = menu->addItem(MenuItemImage::create("item.png", "item.png", nullptr));
+    item->setNormalImage("a.png");
+    EXPECT_EQ(item->normalImage(), "a.png");
+    EXPECT_EQ(item->contentSize(), Size(100, 50));
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// Helpers the makeup tests share: opening the screen, finding touch points on nodes, reading state and trace.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "game/common/design_frame.h"
+#include "game/common/look_registry.h"
+#include "game/screens/scenes.h"
+#include "tools/sim/simulator.h"
+
+namespace makeup_test {
+
+inline const char* const kLookNames[] = {
+    "BRIDGE_HAIR",      "BRIDGE_EARINGS",  "BRIDGE_EYES",        "BRIDGE_EYEBROW",      "BRIDGE_EYELESH",
+    "BRIDGE_EYESHADOW", "BRIDGE_LIPS",     "BRIDGE_EYELINER",    "BRIDGE_BLUZER",       "BRIDGE_DU_HAIR",
+    "BRIDGE_DU_DRESS",  "BRIDGE_DU_EARING", "BRIDGE_DU_NECKLESS", "BRIDGE_DU_STOCKINGS", "BRIDGE_DU_SHOE",
+    "BRIDGE_DU_GLOVE",  "BRIDGE_DU_BAG"};
+
+inline constexpr float kFsx = 480.0f / 768.0f;
+inline constexpr float kFsy = 320.0f / 1024.0f;
+
+// View points to the design frame the simulator's commands take.
+inline engine::Vec2 toDesign(engine::Vec2 view) { return {view.x * 768.0f / 480.0f, view.y * 1024.0f / 320.0f}; }
+
+// Every node a makeup touch may be tested against; a touch point for one of them avoids all the others.
+inline std::vector<std::string> controlNames() {
+    std::vector<std::string> names = {"nextArrow",     "prevArrow",     "pageUpArrow",  "pageDownArrow",
+                                      "hairIcon",      "eyeIcon",       "eyelinerTool", "eyeShadowIcon",
+                                      "eyeShadowBrush", "eyelashIcon",  "eyelashBrush", "eyebrowBrush",
+                                      "blusherIcon",   "blusherBrush",  "lipsIcon",     "earringIcon"};
+    for (const char* group : {"hairThumbs", "earringThumbs", "eyeThumbs", "eyelinerThumbs", "eyeShadowThumbs",
+                              "eyelashThumbs", "eyebrowThumbs", "blusherThumbs", "lipsThumbs"})
+        for (int i = 1; i <= 9; ++i) names.push_back(std::string(group) + "[" + std::to_string(i) + "]");
+    return names;
+}
+
+// One row of the makeup screen's categories, by their numbers on the screen.
+struct CategoryCase {
+    int number;
+    const char* title;
+    int phase;
+    const char* button;      // the button the player touches to open it
+    const char* mainButton;  // the button that bounces
+    float restX, restY;
+    const char* thumbs;
+    const char* pageKey;
+};
+
+inline const std::vector<CategoryCase>& categories() {
+    static const std::vector<CategoryCase> all = {
+        {1, "hair", 0, "hairIcon", "hairIcon", 250, 80, "hairThumbs", "hairPage"},
+        {2, "eyeLenses", 0, "eyeIcon", "eyeIcon", 540, 80, "eyeThumbs", "eyePage"},
+        {3, "eyeliner", 1, "eyelinerTool", "eyelinerTool", 265, 80, "eyelinerThumbs", "eyelinerPage"},
+        {4, "eyeShadow", 1, "eyeShadowIcon", "eyeShadowIcon", 500, 100, "eyeShadowThumbs", "eyeShadowPage"},
+        {5, "eyelashes", 2, "eyelashIcon", "eyelashIcon", 215, 115, "eyelashThumbs", "eyelashPage"},
+        {6, "eyebrows", 2, "eyebrowBrush", "eyebrowBrush", 515, 60, "eyebrowThumbs", "eyebrowPage"},
+        {7, "blusher", 3, "blusherIcon", "blusherIcon", 227, 120, "blusherThumbs", "blusherPage"},
+        {8, "lipstick", 3, "lipsIcon", "lipsIcon", 545, 110, "lipsThumbs", "lipsPage"},
+        {9, "earrings", 4, "earringIcon", "earringIcon", 384, 120, "earringThumbs", "earringPage"},
+    };
+    return all;
+}
+
+inline const char* const kPageKeys[] = {"hairPage",    "eyePage",       "eyelinerPage",
+                                        "eyeShadowPage", "eyelashPage", "eyebrowPage",
+                                        "blusherPage", "lipsPage",      "earringPage"};
+
+inline std::string item(const std::string& group, int n) { return group + "[" + std::to_string(n) + "]"; }
+
+class MakeUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kLookNames) ASSERT_TRUE(sim.set(name, 0)) << name;
+        ASSERT_TRUE(sim.set("MUSIC", 1));
+    }
+
+    void openMakeUp() {
+        engine::Director::get().replaceScene(game::createMakeUpSceneScene());
+        sim.frames(1);
+        ASSERT_EQ(sim.screenClass(), "MakeUpScene");
+    }
+    // Long enough for every slide, bounce, page move and wobble to end.
+    void settle() { sim.wait(0.7); }
+
+    engine::Node* node(const std::string& name) {
+        engine::Node* n = sim.node(name);
+        EXPECT_NE(n, nullptr) << "no node " << name;
+        return n;
+    }
+    engine::Sprite* sprite(const std::string& name) { return static_cast<engine::Sprite*>(node(name)); }
+    std::string image(const std::string& name) {
+        auto* s = sprite(name);
+        return s ? s->imageFile() : "<missing>";
+    }
+    // Position of a direct child of the screen layer, in the design frame.
+    engine::Vec2 designPos(const std::string& name) {
+        engine::Node* n = node(name);
+        return n ? toDesign(n->position()) : engine::Vec2{-99999, -99999};
+    }
+    void expectAt(const std::string& name, float x, float y) {
+        engine::Vec2 p = designPos(name);
+        EXPECT_NEAR(p.x, x, 0.01) << name;
+        EXPECT_NEAR(p.y, y, 0.01) << name;
+    }
+    // x given in view points (the slides that park a button a fixed 1000 points off an edge).
+    void expectAtViewX(const std::string& name, float viewX, float designY) {
+        engine::Node* n = node(name);
+        if (!n) return;
+        EXPECT_NEAR(n->position().x, viewX, 0.01) << name;
+        EXPECT_NEAR(toDesign(n->position()).y, designY, 0.01) << name;
+    }
+
+    // Box in the view, for layer children and for menu items alike.
+    engine::Rect worldBox(engine::Node* n) {
+        engine::Rect b = n->boundingBox();
+        if (n->parent() && n->parent() != sim.screen())
+            b = engine::transformRect(b, n->parent()->nodeToWorldTransform());
+        return b;
+    }
+    // A design point inside the node's box that lies in no other control's box, so a touch there reaches
+    // only this control.
+    engine::Vec2 pointOn(const std::string& name) {
+        engine::Node* n = node(name);
+        if (!n) return {-5000, -5000};
+        const engine::Rect b = worldBox(n);
+        std::vector<engine::Rect> others;
+        for (const std::string& other : controlNames())
+            if (other != name)
+                if (engine::Node* o = sim.node(other)) others.push_back(worldBox(o));
+        for (int ring = 0; ring <= 8; ++ring)
+            for (int ix = -ring; ix <= ring; ++ix)
+                for (int iy = -ring; iy <= ring; ++iy) {
+                    engine::Vec2 p{b.minX() + b.size.width * (0.5f + ix / 17.0f),
+                                   b.minY() + b.size.height * (0.5f + iy / 17.0f)};
+                    bool clear = true;
+                    for (const auto& r : others) clear = clear && !r.containsPoint(p);
+                    if (clear) return toDesign(p);
+                }
+        ADD_FAILURE() << "no point of " << name << " lies outside every other control";
+        return toDesign({b.minX() + b.size.width / 2, b.minY() + b.size.height / 2});
+    }
+    // A point that is on no control of the screen.
+    engine::Vec2 neutralPoint() {
+        for (float x = 100; x < 700; x += 20) {
+            engine::Vec2 view = sim::designToView(x, 950);
+            bool clear = true;
+            std::vector<std::string> avoid = controlNames();
+            for (const char* chrome : {"settingsButton", "homeItem", "soundItem", "restartItem", "prevItem", "nextItem"})
+                avoid.push_back(chrome);
+            for (const std::string& other : avoid)
+                if (engine::Node* o = sim.node(other)) clear = clear && !worldBox(o).containsPoint(view);
+            if (clear) return {x, 950};
+        }
+        ADD_FAILURE() << "no neutral point";
+        return {384, 950};
+    }
+    void tapNode(const std::string& name) {
+        engine::Vec2 p = pointOn(name);
+        sim.tap(p.x, p.y);
+    }
+    void tapAndSettle(const std::string& name) {
+        tapNode(name);
+        settle();
+    }
+    void tapNeutral() {
+        engine::Vec2 p = neutralPoint();
+        sim.tap(p.x, p.y);
+    }
+
+    // Forward steps from phase 0 to `phase`, each finished.
+    void goToPhase(int phase) {
+        for (int i = 0; i < phase; ++i) tapAndSettle("nextArrow");
+        ASSERT_EQ(stateInt("phase"), phase);
+    }
+    void openCategory(const CategoryCase& c) {
+        goToPhase(c.phase);
+        tapAndSettle(c.button);
+        ASSERT_EQ(stateInt("openCategory"), c.number) << c.title;
+    }
+
+    int64_t stateInt(const std::string& key) {
+        for (auto& [k, v] : sim.state())
+            if (k == key) {
+                if (auto* i = std::get_if<int64_t>(&v)) return *i;
+                if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+            }
+        ADD_FAILURE() << "no state " << key;
+        return -999;
+    }
+
+    // Trace records written from `since` (an index into traceLines) on, of one kind.
+    size_t mark() const { return sim.traceLines().size(); }
+    std::vector<nlohmann::json> records(size_t since, const std::string& kind = "") const {
+        std::vector<nlohmann::json> out;
+        const auto& lines = sim.traceLines();
+        for (size_t i = since; i < lines.size(); ++i) {
+            auto j = nlohmann::json::parse(lines[i]);
+            if (kind.empty() || j.value("kind", "") == kind) out.push_back(std::move(j));
+        }
+        return out;
+    }
+    std::vector<std::string> effectsPlayed(size_t since) const {
+        std::vector<std::string> files;
+        for (auto& r : records(since, "sound"))
+            if (r.value("call", "") == "playEffect") files.push_back(r.value("file", ""));
+        return files;
+    }
+
+    // Particle effects directly under the screen layer, in drawing order.
+    std::vector<engine::ParticleSystem*> effects() const {
+        std::vector<engine::ParticleSystem*> out;
+        for (auto& child : sim.screen()->children())
+            if (child->type() == engine::NodeType::Particle)
+                out.push_back(static_cast<engine::ParticleSystem*>(child.get()));
+        return out;
+    }
+
+    sim::Simulator sim;
+};
+
+}  // namespace makeup_test

@@ -1,0 +1,174 @@
+// The SDL painter on its own: batching into geometry calls, blend modes, and screenshot errors.
+#include <SDL.h>
+
+#include "engine/backends/sdl/quad_painter.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "render_fixture.h"
+
+namespace {
+
+using render_test::near;
+using render_test::Rgba;
+
+// Removes the temporary asset folder when the test program ends.
+class AssetFolderCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(render_test::assetFolder(), ignored);
+    }
+};
+const auto* const cleanup = ::testing::AddGlobalTestEnvironment(new AssetFolderCleanup);
+
+engine::DrawQuad quadAt(const engine::Texture* t, float x, float y, float size, engine::BlendMode blend,
+                        Rgba colour = {255, 255, 255, 255}) {
+    engine::DrawQuad q;
+    q.texture = t;
+    q.blend = blend;
+    const float xs[4] = {x, x + size, x, x + size}, ys[4] = {y, y, y + size, y + size};
+    const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        q.v[i].x = xs[i];
+        q.v[i].y = ys[i];
+        q.v[i].u = us[i];
+        q.v[i].v = vs[i];
+        q.v[i].r = uint8_t(colour.r);
+        q.v[i].g = uint8_t(colour.g);
+        q.v[i].b = uint8_t(colour.b);
+        q.v[i].a = uint8_t(colour.a);
+    }
+    return q;
+}
+
+// A software renderer on a 480 x 320 surface: one picture pixel per view point.
+class SoftwareTarget {
+public:
+    SoftwareTarget() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    ~SoftwareTarget() {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    SDL_Renderer* renderer() const { return renderer_; }
+    Rgba atView(int x, int y) {
+        SDL_RenderFlush(renderer_);
+        const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + (319 - y) * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+class Painter : public render_test::RenderTest {};
+
+TEST_F(Painter, ConsecutiveQuadsOfOneTextureAndBlendShareOneCall) {
+    render_test::writeImage("batch-a.png", 8, 8, {255, 0, 0});
+    render_test::writeImage("batch-b.png", 8, 8, {0, 255, 0});
+    auto& cache = engine::Director::get().textureCache();
+    const engine::Texture* a = cache.get("batch-a.png");
+    const engine::Texture* b = cache.get("batch-b.png");
+    SoftwareTarget target;
+    engine::sdl::QuadPainter painter(target.renderer(), false);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const engine::Texture*, engine::BlendMode>> quads;
+        int calls;
+    } cases[] = {
+        {"one texture", {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}}, 1},
+        {"alternating textures", {{a, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}}, 3},
+        {"runs", {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}}, 2},
+        {"blend change", {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Additive}}, 2},
+        {"solid quads", {{nullptr, engine::BlendMode::Alpha}, {nullptr, engine::BlendMode::Alpha}}, 1},
+        {"nothing", {}, 0},
+    };
+    for (const auto& c : cases) {
+        engine::DrawList list;
+        float x = 0;
+        for (auto [t, blend] : c.quads) list.quads.push_back(quadAt(t, x += 20, 100, 10, blend));
+        painter.draw(list);
+        EXPECT_EQ(painter.lastDrawCalls(), c.calls) << c.what;
+    }
+    // Placeholders of different missing files are the same checks: one call.
+    engine::DrawList list;
+    list.quads.push_back(quadAt(cache.get("missing-one.png"), 10, 10, 10, engine::BlendMode::Alpha));
+    list.quads.push_back(quadAt(cache.get("missing-two.png"), 30, 10, 10, engine::BlendMode::Alpha));
+    painter.draw(list);
+    EXPECT_EQ(painter.lastDrawCalls(), 1);
+}
+
+TEST_F(Painter, BlendModesAddOrComposeOverWhatIsBelow) {
+    render_test::writeImage("blend-grey.png", 8, 8, {100, 50, 0});
+    render_test::writeImage("blend-base.png", 8, 8, {50, 50, 50});
+    auto& cache = engine::Director::get().textureCache();
+    const engine::Texture* grey = cache.get("blend-grey.png");
+    const engine::Texture* base = cache.get("blend-base.png");
+    SoftwareTarget target;
+    engine::sdl::QuadPainter painter(target.renderer(), false);
+    engine::DrawList list;
+    for (float x : {10.f, 60.f, 110.f}) list.quads.push_back(quadAt(base, x, 10, 40, engine::BlendMode::Alpha));
+    // Additive: base + 2 x grey.
+    list.quads.push_back(quadAt(grey, 10, 10, 40, engine::BlendMode::Additive));
+    list.quads.push_back(quadAt(grey, 10, 10, 40, engine::BlendMode::Additive));
+    // Alpha at half the vertex alpha: halfway from base to grey.
+    list.quads.push_back(quadAt(grey, 60, 10, 40, engine::BlendMode::Alpha, {255, 255, 255, 128}));
+    // A solid black quad at full strength: black.
+    list.quads.push_back(quadAt(nullptr, 110, 10, 40, engine::BlendMode::Alpha, {0, 0, 0, 255}));
+    painter.draw(list, 480, 320);
+    EXPECT_TRUE(near(target.atView(30, 30), Rgba{250, 150, 50}, 1));
+    EXPECT_TRUE(near(target.atView(80, 30), Rgba{75, 50, 25}, 2));
+    EXPECT_TRUE(near(target.atView(130, 30), Rgba{0, 0, 0}, 0));
+    EXPECT_TRUE(near(target.atView(200, 30), Rgba{0, 0, 0}, 0));
+}
+
+TEST_F(Painter, BackendUploadsOnceIntoTheSharedHandle) {
+    render_test::writeImage("handle.png", 8, 8, {0, 0, 255});
+    SoftwareTarget target;
+    engine::sdl::SdlBackend backend(target.renderer());
+    engine::Director::get().setBackend(&backend);
+    const engine::Texture* t = engine::Director::get().textureCache().get("handle.png");
+    EXPECT_EQ(t->width, 8);
+    engine::DrawList list;
+    list.quads.push_back(quadAt(t, 10, 10, 20, engine::BlendMode::Alpha));
+    backend.present(list);
+    void* first = t->backendHandle;
+    ASSERT_NE(first, nullptr);
+    backend.present(list);
+    EXPECT_EQ(t->backendHandle, first);
+    EXPECT_EQ(backend.framesPresented(), 2u);
+    EXPECT_TRUE(near(target.atView(20, 20), Rgba{0, 0, 255}, 0));
+    engine::Director::get().setBackend(nullptr);
+}
+
+TEST_F(Painter, StaleHandleFromAnEarlierRendererIsReplaced) {
+    render_test::writeImage("stale.png", 8, 8, {0, 255, 0});
+    const engine::Texture* t = engine::Director::get().textureCache().get("stale.png");
+    engine::DrawList list;
+    list.quads.push_back(quadAt(t, 10, 10, 20, engine::BlendMode::Alpha));
+    {
+        SoftwareTarget first;
+        engine::sdl::QuadPainter painter(first.renderer(), true);
+        painter.draw(list, 480, 320);
+        EXPECT_NE(t->backendHandle, nullptr);
+    }
+    EXPECT_EQ(t->backendHandle, nullptr);  // the painter that made it took it back
+    t->backendHandle = reinterpret_cast<void*>(0x1);  // and a handle that is not ours is never used
+    SoftwareTarget second;
+    engine::sdl::QuadPainter painter(second.renderer(), true);
+    painter.draw(list, 480, 320);
+    EXPECT_TRUE(near(second.atView(20, 20), Rgba{0, 255, 0}, 0));
+}
+
+TEST(Screenshot, UnwritablePathIsAClearError) {
+    engine::DrawList list;
+    std::string error;
+    EXPECT_FALSE(engine::sdl::writeScreenshot(list, 768, 1024, "/nonexistent-folder/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+    EXPECT_FALSE(engine::sdl::writeScreenshot(list, 0, 1024, "/tmp/never.png", error));
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The desktop player's command line.
+#include "tools/player/player_options.h"
+
+#include <charconv>
+
+namespace player {
+
+const char* usageText() {
+    return "usage: belladora [--assets DIR] [--config FILE] [--window WxH] [--fullscreen] [--mute]\n"
+           "                 [--record FILE] [--replay FILE] [--trace FILE] [--help]\n"
+           "\n"
+           "  --assets DIR    folder of the game's images, particle files and sounds\n"
+           "                  (default: the placeholder pack the build makes)\n"
+           "  --config FILE   the game's configuration file (default: the built-in one)\n"
+           "  --window WxH    window size in pixels (default 576x768)\n"
+           "  --fullscreen    cover the whole screen\n"
+           "  --mute          play no sound\n"
+           "  --record FILE   write what you do as a simulator script (design coordinates)\n"
+           "  --replay FILE   play a simulator script in real time, then quit\n"
+           "  --trace FILE    write every record of the run as simulator trace lines\n"
+           "  --help          print this text\n"
+           "\n"
+           "Mouse: the left button is the finger. Escape or Backspace: back key. M: menu key.\n"
+           "F1: outline every node with its name. F12: save a screenshot. Closing the window quits.\n";
+}
+
+namespace {
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](const char* b, const char* e, int& v) {
+        auto r = std::from_chars(b, e, v);
+        return r.ec == std::errc() && r.ptr == e;
+    };
+    const char* s = text.data();
+    return whole(s, s + x, w) && whole(s + x + 1, s + text.size(), h) && w >= 16 && h >= 16 && w <= 16384 &&
+           h <= 16384;
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error) {
+    PlayerOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            if (into.empty()) {
+                error = a + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return false;
+        } else if (a == "--config") {
+            if (!value(o.configPath)) return false;
+        } else if (a == "--window") {
+            std::string size;
+            if (!value(size)) return false;
+            if (!parseSize(size, o.windowWidth, o.windowHeight)) {
+                error = "--window wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + size + "\"";
+                return false;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--record") {
+            if (!value(o.recordPath)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replayPath)) return false;
+        } else if (a == "--trace") {
+            if (!value(o.tracePath)) return false;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    out = o;
+    return true;
+}
+
+}  // namespace player

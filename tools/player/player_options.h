@@ -1,0 +1,27 @@
+// The desktop player's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace player {
+
+struct PlayerOptions {
+    std::string assets;      // "" = the placeholder pack the build makes
+    std::string configPath;  // "" = the built-in defaults
+    int windowWidth = 576;
+    int windowHeight = 768;
+    bool fullscreen = false;
+    bool mute = false;
+    std::string recordPath;  // the player's doings as a script
+    std::string replayPath;  // a script played in real time; the player quits at its end
+    std::string tracePath;   // every record as the simulator's trace lines
+    bool help = false;
+};
+
+const char* usageText();
+
+// Reads the arguments after the program name. False with a message on a bad command line.
+bool parseOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
+
+}  // namespace player

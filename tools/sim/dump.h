@@ -1,0 +1,28 @@
+// The dump record's fields: the running screen, the sound switch, the registry, state, timers and nodes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/node.h"
+#include "tools/sim/json_line.h"
+
+namespace sim {
+
+// "sprite", "particle", "menu", "menuItem" or "node".
+const char* nodeTypeName(engine::NodeType type);
+
+// The node's bounding box in the layer's space: the content rectangle through every transform from the
+// node up to (not including) the layer.
+engine::Rect boxInLayer(const engine::Node& node, const engine::Node& layer);
+
+// Visits every node under the layer, depth first in drawing order (a parent before its children), with
+// the node's transform to the layer's space and its parent's index in the visiting order (-1 for the layer).
+void forEachNodeUnder(const engine::Node& layer,
+                      const std::function<void(const engine::Node& node, const engine::Affine& toLayer,
+                                               int index, int parentIndex)>& visit);
+
+// Appends the fields after `kind` of a dump record to an open object.
+void writeDumpFields(JsonLine& j);
+
+}  // namespace sim

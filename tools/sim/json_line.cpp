@@ -1,0 +1,116 @@
+// The trace's JSON writer.
+#include "tools/sim/json_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace sim {
+
+std::string formatNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    if (v == 0) return "0";  // also folds -0, which JSON readers treat inconsistently
+    char buf[64];
+    std::to_chars_result r;
+    const float f = float(v);
+    if (double(f) == v)
+        r = std::to_chars(buf, buf + sizeof buf, f);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void JsonLine::separate() {
+    if (needComma_) out_ += ',';
+    needComma_ = true;
+}
+
+JsonLine& JsonLine::beginObject() {
+    separate();
+    out_ += '{';
+    needComma_ = false;
+    return *this;
+}
+
+JsonLine& JsonLine::endObject() {
+    out_ += '}';
+    needComma_ = true;
+    return *this;
+}
+
+JsonLine& JsonLine::beginArray() {
+    separate();
+    out_ += '[';
+    needComma_ = false;
+    return *this;
+}
+
+JsonLine& JsonLine::endArray() {
+    out_ += ']';
+    needComma_ = true;
+    return *this;
+}
+
+JsonLine& JsonLine::key(std::string_view k) {
+    value(k);
+    out_ += ':';
+    needComma_ = false;
+    return *this;
+}
+
+JsonLine& JsonLine::value(bool v) {
+    separate();
+    out_ += v ? "true" : "false";
+    return *this;
+}
+
+JsonLine& JsonLine::value(int64_t v) {
+    separate();
+    out_ += std::to_string(v);
+    return *this;
+}
+
+JsonLine& JsonLine::value(double v) {
+    separate();
+    out_ += formatNumber(v);
+    return *this;
+}
+
+JsonLine& JsonLine::value(std::string_view s) {
+    separate();
+    out_ += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out_ += "\\\""; break;
+            case '\\': out_ += "\\\\"; break;
+            case '\n': out_ += "\\n"; break;
+            case '\r': out_ += "\\r"; break;
+            case '\t': out_ += "\\t"; break;
+            case '\b': out_ += "\\b"; break;
+            case '\f': out_ += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\u%04x", unsigned(c));
+                    out_ += esc;
+                } else {
+                    out_ += char(c);  // UTF-8 passes through unchanged
+                }
+        }
+    }
+    out_ += '"';
+    return *this;
+}
+
+JsonLine& JsonLine::value(const engine::StringMap& m) {
+    beginObject();
+    for (auto& [k, v] : m) field(k, v);
+    return endObject();
+}
+
+JsonLine& JsonLine::value(const engine::RecordValue& v) {
+    std::visit([this](const auto& x) { value(x); }, v);
+    return *this;
+}
+
+}  // namespace sim
