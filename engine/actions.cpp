@@ -37,8 +37,9 @@ void MoveTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->position();
 }
+// Progress is exactly 1 only when the action finishes; easing may carry it past 1 on the way (overshoot).
 void MoveTo::update(float t) {
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         target_->setPosition(to_);
         return;
     }
@@ -55,7 +56,7 @@ void ScaleTo::startWithTarget(Node* target) {
     fromY_ = target->scaleY();
 }
 void ScaleTo::update(float t) {
-    if (t >= 1.0f) {
+    if (t == 1.0f) {
         target_->setScale(toX_, toY_);
         return;
     }
@@ -70,7 +71,7 @@ void RotateTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->rotation();
 }
-void RotateTo::update(float t) { target_->setRotation(t >= 1.0f ? to_ : from_ + (to_ - from_) * t); }
+void RotateTo::update(float t) { target_->setRotation(t == 1.0f ? to_ : from_ + (to_ - from_) * t); }
 
 std::unique_ptr<FadeOut> FadeOut::create(float duration) { return std::make_unique<FadeOut>(duration); }
 std::unique_ptr<Action> FadeOut::clone() const { return std::make_unique<FadeOut>(duration_); }
@@ -78,7 +79,7 @@ void FadeOut::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->opacity();
 }
-void FadeOut::update(float t) { target_->setOpacity(t >= 1.0f ? 0 : int(std::lround(from_ * (1.0f - t)))); }
+void FadeOut::update(float t) { target_->setOpacity(t == 1.0f ? 0 : int(std::lround(from_ * (1.0f - t)))); }
 
 std::unique_ptr<DelayTime> DelayTime::create(float duration) { return std::make_unique<DelayTime>(duration); }
 std::unique_ptr<Action> DelayTime::clone() const { return std::make_unique<DelayTime>(duration_); }

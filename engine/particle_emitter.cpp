@@ -153,8 +153,12 @@ void appendParticleQuads(const ParticleSystem& system, const Affine& world, floa
                       b = toByte(p.color[2] * rgbScale), ab = toByte(a);
         // Rotation is clockwise in degrees, as for nodes.
         const float half = p.size * 0.5f;
-        const float rad = p.rotation * kDegToRad;
-        const float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
+        float cs = half, sn = 0;
+        if (p.rotation != 0) {
+            const float rad = p.rotation * kDegToRad;
+            cs = std::cos(rad) * half;
+            sn = std::sin(rad) * half;
+        }
         const Vec2 centre{p.pos.x, p.pos.y * ySign};
         const Vec2 corner[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
         const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};

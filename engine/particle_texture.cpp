@@ -12,9 +12,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/particle_emitter.h"
 #include "engine/particles.h"
-#include "engine/recorder.h"
 
 namespace engine {
 
@@ -84,24 +82,6 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     return rc == Z_STREAM_END && !out.empty();
 }
 
-// Premultiplied effects blend with (ONE, ONE_MINUS_SRC_ALPHA): their pixels must carry alpha in colour.
-void premultiplyPixels(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
-        for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
-    }
-}
-
-// The cache replaces an entry added twice under one key, which would pull the image from under the
-// effects already showing it. So each key is added once and found again through get(). The cache may
-// have been emptied since (a test's fresh start): get() then makes and reports a placeholder, which is
-// kept quiet here and replaced by the real pixels.
-std::unordered_set<std::string> gAddedKeys;
-
-class QuietRecorder : public Recorder {
-public:
-    void record(const Record&) override {}
-};
 // Like the cache's own missing images, a broken or missing particle image is reported once per process.
 std::unordered_set<std::string> gReported;
 
@@ -109,26 +89,8 @@ void reportOnce(const std::string& key, const std::string& text) {
     if (gReported.insert(key).second) logEngineError(text);
 }
 
-const Texture* findAdded(const std::string& key) {
-    if (!gAddedKeys.count(key)) return nullptr;
-    TextureCache& cache = Director::get().textureCache();
-    const size_t before = cache.size();
-    Recorder& host = recorder();
-    QuietRecorder quiet;
-    setRecorder(&quiet);
-    const Texture* t = cache.get(key);
-    setRecorder(&host);
-    return t && cache.size() == before && !t->placeholder ? t : nullptr;
-}
-
-const Texture* addOnce(const std::string& key, int w, int h, std::vector<uint8_t> rgba) {
-    gAddedKeys.insert(key);
-    return Director::get().textureCache().addPixels(key, w, h, std::move(rgba));
-}
-
-const Texture* defaultDot(bool premultiplied) {
-    const std::string key = premultiplied ? "particle:dot:premultiplied" : "particle:dot";
-    if (const Texture* t = findAdded(key)) return t;
+const Texture* defaultDot() {
+    const std::string key = "particle:dot";
     constexpr int kSize = 32;
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     const float centre = kSize / 2.0f, radius = kSize / 2.0f, soft = 4.0f;
@@ -138,12 +100,11 @@ const Texture* defaultDot(bool premultiplied) {
             const float a = std::clamp((radius - d) / soft, 0.0f, 1.0f);
             const uint8_t alpha = uint8_t(std::lround(a * 255.0f));
             uint8_t* px = &rgba[(size_t(y) * kSize + x) * 4];
-            const uint8_t colour = premultiplied ? alpha : 255;
-            px[0] = px[1] = px[2] = colour;
+            px[0] = px[1] = px[2] = 255;
             px[3] = alpha;
         }
     }
-    return addOnce(key, kSize, kSize, std::move(rgba));
+    return Director::get().textureCache().addPixels(key, kSize, kSize, std::move(rgba));
 }
 
 bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t>& rgba, std::string& why) {
@@ -166,10 +127,12 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
 
 }  // namespace
 
+// Images keep straight alpha whatever the effect's blend mode; the painter makes the premultiplied copies
+// the (1, 1) and (1, 771) blend functions want. The cache keeps the first texture added under a key, so
+// every effect of one file shares one image; decoding the few embedded bytes again on each creation is
+// cheaper than a second index of the cache.
 const Texture* loadParticleTexture(const ParticleConfig& config, const std::string& plistFile) {
     Director& director = Director::get();
-    const bool premultiplied =
-        blendModeFor(config.blendFuncSource, config.blendFuncDestination) == BlendMode::Premultiplied;
 
     std::string named;
     if (!config.textureFileName.empty()) {
@@ -178,32 +141,29 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
         if (std::filesystem::is_regular_file(director.assetPath(named), ec)) {
             const Texture* t = director.textureCache().get(named);
             if (t && !t->placeholder) return t;
-            if (config.textureImageData.empty()) return defaultDot(premultiplied);  // the cache logged it
+            if (config.textureImageData.empty()) return defaultDot();  // the cache logged it
         }
     }
 
     if (!config.textureImageData.empty()) {
         // Keyed by content too: two asset folders may ship different images under one effect name.
         const std::string key = "particle:" + plistFile + ":" +
-                                std::to_string(std::hash<std::string>{}(config.textureImageData)) +
-                                (premultiplied ? ":premultiplied" : "");
-        if (const Texture* t = findAdded(key)) return t;
+                                std::to_string(std::hash<std::string>{}(config.textureImageData));
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
         std::string why;
         if (decodeEmbedded(config.textureImageData, w, h, rgba, why)) {
-            if (premultiplied) premultiplyPixels(rgba);
-            return addOnce(key, w, h, std::move(rgba));
+            return Director::get().textureCache().addPixels(key, w, h, std::move(rgba));
         }
         reportOnce(key, "broken particle image in \"" + plistFile + "\": " + why);
-        return defaultDot(premultiplied);
+        return defaultDot();
     }
 
     // A file named but not shipped, with nothing embedded to fall back on, is a missing asset. A file that
     // names no image at all asks for the default dot.
     if (!named.empty())
         reportOnce(named, "missing particle image \"" + named + "\" for \"" + plistFile + "\"");
-    return defaultDot(premultiplied);
+    return defaultDot();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/particle_emitter.h"
 
 namespace engine {
 
@@ -22,12 +23,6 @@ float num(const Values& v, const char* key) {
     auto it = v.find(key);
     if (it == v.end()) return 0.0f;
     return std::strtof(it->second.c_str(), nullptr);
-}
-
-BlendMode blendFor(int src, int dst) {
-    if (dst == 1) return BlendMode::Additive;                      // (1, 1) and (770, 1)
-    if (src == 1 && dst == 771) return BlendMode::Premultiplied;   // (1, 771)
-    return BlendMode::Alpha;                                       // (770, 771) and the rest
 }
 
 }  // namespace
@@ -150,12 +145,14 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
                                ? float(p->config_.maxParticles) / p->config_.particleLifespan
                                : 0.0f;
         p->texture_ = loadParticleTexture(p->config_, file);
-        p->blend_ = blendFor(p->config_.blendFuncSource, p->config_.blendFuncDestination);
+        p->blend_ = blendModeFor(p->config_.blendFuncSource, p->config_.blendFuncDestination);
         p->rng_ = d.seed() * 0x9E3779B97F4A7C15ull + (++effectCounter) * 0xBF58476D1CE4E5B9ull;
         ParticleSystem* raw = p.get();
-        // Finished effects return at once, so the game may keep any number of them.
+        // The game never removes its effects; a finished one leaves the frame loop altogether.
         p->schedule([raw](float dt) {
-            if (Director::get().particlesEnabled()) raw->advance(dt);
+            if (!Director::get().particlesEnabled()) return;
+            raw->advance(dt);
+            if (raw->isFinished()) raw->unschedule("particles");
         }, "particles", 0);
     }
     return p;

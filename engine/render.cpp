@@ -37,6 +37,15 @@ void appendSprite(const Sprite& sprite, const Affine& world, float alpha, DrawLi
     out.quads.push_back(q);
 }
 
+// Whether a node and its subtree would add nothing, judged before its transform is worked out: a
+// long session leaves many finished effects behind, and each would otherwise cost a sine and a cosine.
+bool drawsNothing(const Node& node) {
+    if (!node.isVisible() || node.opacity() == 0) return true;
+    if (node.type() == NodeType::Particle && node.children().empty())
+        return static_cast<const ParticleSystem&>(node).particles().empty();
+    return false;
+}
+
 // Opacity cascades: a node is drawn at its own opacity times every ancestor's, so fading a menu or a
 // panel fades everything on it. A hidden or fully transparent node hides its whole subtree.
 void appendNode(const Node& node, const Affine& world, float alpha, DrawList& out) {
@@ -55,7 +64,7 @@ void appendNode(const Node& node, const Affine& world, float alpha, DrawList& ou
         break;
     }
     for (const auto& child : node.children())
-        appendNode(*child, world * child->nodeToParentTransform(), alpha, out);
+        if (!drawsNothing(*child)) appendNode(*child, world * child->nodeToParentTransform(), alpha, out);
 }
 
 }  // namespace

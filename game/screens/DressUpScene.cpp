@@ -82,23 +82,26 @@ void DressUpScene::buildCharacterAndNextButton() {
         s->setVisible(layer.visible);
         this->*layer.member = s;
 
-        if (layer.member == &CharacterSprites::earringsSprite) {
-            auto* next = addChild(engine::Sprite::create("next.png"), 50);
-            next->setName("nextButton");
-            next->setPosition(visibleSize.width * 0.5f, visibleSize.height / 1024 * 120);
-            next->setScale(frameScaleX, frameScaleY);
-            next->setVisible(false);
-            nextButton = next;
-            // The button rests at the height divided by 768 (not 1024), a little above where it is made.
-            next->runAction(engine::EaseBackInOut::create(engine::MoveTo::create(
-                1.5f, engine::Vec2(visibleSize.width * 0.5f, visibleSize.height / 768 * 125))));
-            next->runAction(engine::RepeatForever::create(
-                engine::Sequence::create(engine::ScaleTo::create(2.0f, 0.9f * frameScaleX, 0.9f * frameScaleY),
-                                         engine::ScaleTo::create(2.0f, frameScaleX, frameScaleY))));
-            next->runAction(engine::RepeatForever::create(
-                engine::Sequence::create(engine::RotateTo::create(0.5f, 2.0f), engine::RotateTo::create(0.5f, -2.0f))));
-        }
+        // The next button is made between the earrings and the dress.
+        if (layer.member == &CharacterSprites::earringsSprite) createNextButton();
     }
+}
+
+void DressUpScene::createNextButton() {
+    auto* next = addChild(engine::Sprite::create("next.png"), 50);
+    next->setName("nextButton");
+    next->setPosition(visibleSize.width * 0.5f, visibleSize.height / 1024 * 120);
+    next->setScale(frameScaleX, frameScaleY);
+    next->setVisible(false);
+    nextButton = next;
+    // It rests at the height divided by 768 (not 1024), a little above where it is made.
+    next->runAction(engine::EaseBackInOut::create(
+        engine::MoveTo::create(1.5f, engine::Vec2(visibleSize.width * 0.5f, visibleSize.height / 768 * 125))));
+    next->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(2.0f, 0.9f * frameScaleX, 0.9f * frameScaleY),
+                                 engine::ScaleTo::create(2.0f, frameScaleX, frameScaleY))));
+    next->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::RotateTo::create(0.5f, 2.0f), engine::RotateTo::create(0.5f, -2.0f))));
 }
 
 void DressUpScene::buildWardrobe() {

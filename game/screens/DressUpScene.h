@@ -36,6 +36,7 @@ private:
     static const std::array<WardrobeCategory, 8>& wardrobeCategories();
 
     void buildCharacterAndNextButton();
+    void createNextButton();
     void buildWardrobe();
     void applyMakeupFromRegistry();
     void restartgame();

@@ -1,11 +1,139 @@
-// The HelloWorld screen (placeholder until the screen is built).
+// The home screen's creation, its ad upkeep, the play button and the exit rule of the back key.
 #include "game/screens/HelloWorld.h"
 
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "game/app/ads_and_events.h"
+#include "game/app/game_config.h"
+#include "game/common/design_frame.h"
 #include "game/common/screen_factory.h"
 #include "game/screens/scenes.h"
+
+namespace {
+
+constexpr float kPlayButtonY = 209.4969f;
+constexpr float kPlayButtonParkedX = -617.9971f;
+constexpr float kPlayButtonShownX = 382.0029f;
+// Where a withdrawn hint goes, in layer points: out of the way once it has faded.
+constexpr engine::Vec2 kWithdrawnHint{100, -20};
+constexpr int kExitSeconds = 5;
+
+}  // namespace
 
 std::unique_ptr<engine::Scene> HelloWorld::createScene() { return game::createScreenScene<HelloWorld>(); }
 
 namespace game {
 std::unique_ptr<engine::Scene> createHelloWorldScene() { return HelloWorld::createScene(); }
 }  // namespace game
+
+bool HelloWorld::init() {
+    exitCountdown = kExitSeconds;
+    game::trackAfLevel("Level Reached", "Level Screen");
+
+    // Each visit brings a banner of its own; the one before stays where it is.
+    banner_view = new platform::ads::BannerView();
+    banner_view->initialize(game::getAdParent(), kBannerAdUnit ? kBannerAdUnit : "", platform::ads::AdSize{});
+    if (interstitial_ad)
+        interstitial_ad->initialize(game::getAdParent(), game::gameConfig().admobInterstitialUnit);
+    scheduleUpdate();
+
+    const game::DesignFrame frame = game::DesignFrame::current();
+    visibleSize = frame.visibleSize;
+    backPressCount = 1;
+    frameScaleX = frame.frameScaleX;
+    frameScaleY = frame.frameScaleY;
+
+    backgroundSprite = addChild(engine::Sprite::create("mainscreen_bg.png"), 0);
+    backgroundSprite->setName("backgroundSprite");
+    backgroundSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    backgroundSprite->setScale(frameScaleX, frameScaleY);
+
+    starsEffect = addChild(engine::ParticleSystem::create("Back_Stars.plist"), 0);
+    starsEffect->setName("starsEffect");
+    starsEffect->setPosition(frame.point(384, 512));
+    starsEffect->setScale(frameScaleX, frameScaleY);
+
+    playButton = addChild(engine::Sprite::create("mainscreen_play_btn.png"), 0);
+    playButton->setName("playButton");
+    playButton->setPosition(frame.point(kPlayButtonParkedX, kPlayButtonY));
+    playButton->setScale(frameScaleX, frameScaleY);
+
+    addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
+                      .onMoved = [this](const engine::Touch& t) { onTouchMovedOrEnded(t); },
+                      .onEnded = [this](const engine::Touch& t) { onTouchMovedOrEnded(t); }});
+    scheduleOnce([this](float dt) { load_btn_3(dt); }, "load_btn_3", 0.7f);
+    addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
+    return true;
+}
+
+void HelloWorld::update(float dt) {
+    using platform::ads::FutureStatus;
+    // Shown once per banner: after the first load the load result is never invalid again.
+    if (banner_view && banner_view->initializeLastResult() == FutureStatus::Complete &&
+        banner_view->loadLastResult() == FutureStatus::Invalid) {
+        banner_view->moveTo(platform::ads::BannerPosition::Top);
+        banner_view->show();
+        banner_view->load(platform::ads::AdRequest{});
+    }
+    game::interstitialUpkeep();
+}
+
+void HelloWorld::load_btn_3(float dt) {
+    const game::DesignFrame frame = game::DesignFrame::current();
+    playButton->runAction(engine::EaseBackInOut::create(
+        engine::MoveTo::create(1.0f, frame.point(kPlayButtonShownX, kPlayButtonY))));
+}
+
+bool HelloWorld::onTouchBegan(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.getLocation());
+    if (playButton->boundingBox().containsPoint(touchPoint)) {
+        playButton->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.1f * frameScaleX, 1.1f * frameScaleY),
+                                     engine::ScaleTo::create(0.2f, frameScaleX, frameScaleY)));
+        game::showInterstitialIfLoaded();
+        engine::Director::get().replaceSceneWithFade(0.5f, game::createLevelScreenScene());
+    }
+    return true;
+}
+
+void HelloWorld::onTouchMovedOrEnded(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.getLocation());
+}
+
+void HelloWorld::onKeyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::Back && backPressCount == 2) {
+        menuCloseCallback(this);
+        return;
+    }
+    showPopup();
+    schedule([this](float dt) { Timer(dt); }, "Timer", 1.0f);
+    ++backPressCount;
+}
+
+void HelloWorld::showPopup() {
+    if (exitPopup) exitPopup->setName("");
+    exitPopup = addChild(engine::Sprite::create("blank.png"), 0);
+    exitPopup->setName("exitPopup");
+    exitPopup->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    exitPopup->setScale(1.3f * frameScaleX, 1.3f * frameScaleY);
+}
+
+void HelloWorld::Timer(float dt) {
+    --exitCountdown;
+    if (exitCountdown != 0) return;
+    unschedule("Timer");
+    exitCountdown = kExitSeconds;
+    // Only the newest hint goes; earlier ones stay until the screen is replaced.
+    exitPopup->runAction(engine::Sequence::create(engine::FadeOut::create(1.0f),
+                                                  engine::MoveTo::create(1.0f, kWithdrawnHint)));
+    backPressCount = 1;
+}
+
+void HelloWorld::menuCloseCallback(engine::Node* sender) { engine::Director::get().end(); }
+
+engine::StateList HelloWorld::describeState() const {
+    return {{"touchPoint.x", double(touchPoint.x)},
+            {"touchPoint.y", double(touchPoint.y)},
+            {"backPressCount", int64_t(backPressCount)},
+            {"exitCountdown", int64_t(exitCountdown)}};
+}

@@ -91,6 +91,7 @@ struct MakeupCase {
     int value;
     const char* number;  // the item number the overlays show
 };
+void PrintTo(const MakeupCase& c, std::ostream* os) { *os << "registry " << c.value; }
 
 class MakeupFromRegistry : public DressUpScreen, public ::testing::WithParamInterface<MakeupCase> {};
 

@@ -136,6 +136,7 @@ struct ExitCase {
     int music;
     const char* target;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.icon << " with MUSIC " << c.music; }
 
 class ShowcaseExit : public Showcase, public ::testing::WithParamInterface<ExitCase> {};
 

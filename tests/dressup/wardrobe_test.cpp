@@ -25,6 +25,7 @@ struct Category {
     int page;
     std::vector<EffectSpot> effects;
 };
+void PrintTo(const Category& c, std::ostream* os) { *os << c.label; }
 
 const std::vector<Category>& categories() {
     static const std::vector<Category> kCategories = {
@@ -379,12 +380,15 @@ TEST_F(Completion, TheEighthCategoryShowsTheNextButtonAndReportsTheStage) {
 TEST_F(Completion, TheHiddenNextButtonDoesNothing) {
     openDressUp();
     chooseAllButGloves();
+    auto* next = node("nextButton");
+    const int actionsBefore = next->numberOfRunningActions();
     size_t since = mark();
     tapNode("nextButton");
+    EXPECT_EQ(next->numberOfRunningActions(), actionsBefore);  // no pulse
     sim.frames(30);
     EXPECT_TRUE(records(since, "replace").empty());
     EXPECT_EQ(sim.screenClass(), "DressUpScene");
-    EXPECT_EQ(node("nextButton")->numberOfRunningActions(), 2);
+    EXPECT_FALSE(next->isVisible());
 }
 
 TEST_F(Completion, NextButtonPulsesShowsALoadedInterstitialAndFadesToTheShowcase) {

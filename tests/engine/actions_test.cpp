@@ -69,6 +69,17 @@ TEST_F(ActionsTest, EasingCurvesAtStartMiddleAndEnd) {
     EXPECT_GT(back.ease(0.8f), 1.0f);  // and past the end before settling
 }
 
+TEST_F(ActionsTest, BackInOutMoveOvershootsAtBothEndsAndSettlesExactly) {
+    node->setPosition(0, 0);
+    node->runAction(EaseBackInOut::create(MoveTo::create(1.0f, {100, 0})));
+    frames(12);
+    EXPECT_LT(node->position().x, 0.0f);
+    frames(36);
+    EXPECT_GT(node->position().x, 100.0f);
+    frames(12);
+    EXPECT_EQ(node->position(), Vec2(100, 0));
+}
+
 TEST_F(ActionsTest, SequenceRunsInTurnAndTakesStartValuesWhenEachBegins) {
     node->runAction(Sequence::create(MoveTo::create(0.5f, {10, 0}), MoveTo::create(0.5f, {10, 20})));
     frames(30);

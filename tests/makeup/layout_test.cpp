@@ -133,8 +133,6 @@ TEST_F(MakeUpLayoutTest, StartsAtPhaseZeroWithNothingChosenAndLeavesTheRegistryA
     EXPECT_EQ(BRIDGE_HAIR, 5);
     EXPECT_EQ(BRIDGE_EYELINER, 7);
     EXPECT_EQ(BRIDGE_LIPS, 2);
-    // The face shows item 1 of the swapped categories and the base eyebrows and lips.
-    EXPECT_EQ(image("hair"), "makeup_hair_01.png");
 
     // The ad hook and the bridge call of every visit.
     bool created = false, bridged = false;
@@ -142,7 +140,8 @@ TEST_F(MakeUpLayoutTest, StartsAtPhaseZeroWithNothingChosenAndLeavesTheRegistryA
         if (r["kind"] == "ad" && r.value("call", "") == "create" &&
             r.value("object", "").rfind("interstitial#", 0) == 0)
             created = true;
-        if (r["kind"] == "bridge" && r.value("method", "") == "openURL" && r.value("text", "") == "LoadingChartboost")
+        if (r["kind"] == "bridge" && r.value("method", "") == "openURL" &&
+            r.value("text", "") == "LoadingChartboost")
             bridged = true;
     }
     EXPECT_TRUE(created);

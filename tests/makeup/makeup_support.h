@@ -19,8 +19,8 @@
 namespace makeup_test {
 
 inline const char* const kLookNames[] = {
-    "BRIDGE_HAIR",      "BRIDGE_EARINGS",  "BRIDGE_EYES",        "BRIDGE_EYEBROW",      "BRIDGE_EYELESH",
-    "BRIDGE_EYESHADOW", "BRIDGE_LIPS",     "BRIDGE_EYELINER",    "BRIDGE_BLUZER",       "BRIDGE_DU_HAIR",
+    "BRIDGE_HAIR",      "BRIDGE_EARINGS",   "BRIDGE_EYES",        "BRIDGE_EYEBROW",      "BRIDGE_EYELESH",
+    "BRIDGE_EYESHADOW", "BRIDGE_LIPS",      "BRIDGE_EYELINER",    "BRIDGE_BLUZER",       "BRIDGE_DU_HAIR",
     "BRIDGE_DU_DRESS",  "BRIDGE_DU_EARING", "BRIDGE_DU_NECKLESS", "BRIDGE_DU_STOCKINGS", "BRIDGE_DU_SHOE",
     "BRIDGE_DU_GLOVE",  "BRIDGE_DU_BAG"};
 
@@ -28,14 +28,16 @@ inline constexpr float kFsx = 480.0f / 768.0f;
 inline constexpr float kFsy = 320.0f / 1024.0f;
 
 // View points to the design frame the simulator's commands take.
-inline engine::Vec2 toDesign(engine::Vec2 view) { return {view.x * 768.0f / 480.0f, view.y * 1024.0f / 320.0f}; }
+inline engine::Vec2 toDesign(engine::Vec2 view) {
+    return {view.x * 768.0f / 480.0f, view.y * 1024.0f / 320.0f};
+}
 
 // Every node a makeup touch may be tested against; a touch point for one of them avoids all the others.
 inline std::vector<std::string> controlNames() {
-    std::vector<std::string> names = {"nextArrow",     "prevArrow",     "pageUpArrow",  "pageDownArrow",
-                                      "hairIcon",      "eyeIcon",       "eyelinerTool", "eyeShadowIcon",
+    std::vector<std::string> names = {"nextArrow",      "prevArrow",    "pageUpArrow",  "pageDownArrow",
+                                      "hairIcon",       "eyeIcon",      "eyelinerTool", "eyeShadowIcon",
                                       "eyeShadowBrush", "eyelashIcon",  "eyelashBrush", "eyebrowBrush",
-                                      "blusherIcon",   "blusherBrush",  "lipsIcon",     "earringIcon"};
+                                      "blusherIcon",    "blusherBrush", "lipsIcon",     "earringIcon"};
     for (const char* group : {"hairThumbs", "earringThumbs", "eyeThumbs", "eyelinerThumbs", "eyeShadowThumbs",
                               "eyelashThumbs", "eyebrowThumbs", "blusherThumbs", "lipsThumbs"})
         for (int i = 1; i <= 9; ++i) names.push_back(std::string(group) + "[" + std::to_string(i) + "]");
@@ -69,11 +71,17 @@ inline const std::vector<CategoryCase>& categories() {
     return all;
 }
 
-inline const char* const kPageKeys[] = {"hairPage",    "eyePage",       "eyelinerPage",
+inline const char* const kPageKeys[] = {"hairPage",      "eyePage",     "eyelinerPage",
                                         "eyeShadowPage", "eyelashPage", "eyebrowPage",
-                                        "blusherPage", "lipsPage",      "earringPage"};
+                                        "blusherPage",   "lipsPage",    "earringPage"};
 
 inline std::string item(const std::string& group, int n) { return group + "[" + std::to_string(n) + "]"; }
+
+// Options of the simulator the next fixture builds; a suite may change them before its tests run.
+inline sim::SimOptions& simOptions() {
+    static sim::SimOptions options;
+    return options;
+}
 
 class MakeUpTest : public ::testing::Test {
 protected:
@@ -153,7 +161,8 @@ protected:
             engine::Vec2 view = sim::designToView(x, 950);
             bool clear = true;
             std::vector<std::string> avoid = controlNames();
-            for (const char* chrome : {"settingsButton", "homeItem", "soundItem", "restartItem", "prevItem", "nextItem"})
+            for (const char* chrome :
+                 {"settingsButton", "homeItem", "soundItem", "restartItem", "prevItem", "nextItem"})
                 avoid.push_back(chrome);
             for (const std::string& other : avoid)
                 if (engine::Node* o = sim.node(other)) clear = clear && !worldBox(o).containsPoint(view);
@@ -223,7 +232,7 @@ protected:
         return out;
     }
 
-    sim::Simulator sim;
+    sim::Simulator sim{simOptions()};
 };
 
 }  // namespace makeup_test

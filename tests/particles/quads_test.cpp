@@ -78,17 +78,17 @@ TEST_F(ParticleTest, AFlippedFileIsMirroredVertically) {
     auto up = restingDot().num("angle", 90).num("speed", 60);
     auto plain = effect(up, "plain.plist");
     auto flipped = effect(Plist(up).num("yCoordFlipped", -1), "flipped.plist");
-    for (auto* ps : {plain.get(), flipped.get()}) {
+    auto upright = effect(Plist(up).num("yCoordFlipped", 1), "upright.plist");  // what editors write for y-up
+    DrawList a, b, c;
+    for (auto [ps, list] : {std::pair{plain.get(), &a}, {flipped.get(), &b}, {upright.get(), &c}}) {
         ps->advance(Plist::kSingleFrame);
         ps->advance(0.5f);
+        engine::appendParticleQuads(*ps, engine::Affine{}, 1.0f, *list);
+        ASSERT_EQ(list->quads.size(), 1u);
     }
-    DrawList a, b;
-    engine::appendParticleQuads(*plain, engine::Affine{}, 1.0f, a);
-    engine::appendParticleQuads(*flipped, engine::Affine{}, 1.0f, b);
-    ASSERT_EQ(a.quads.size(), 1u);
-    ASSERT_EQ(b.quads.size(), 1u);
     EXPECT_GT(centre(a.quads[0]).y, 20);
     EXPECT_NEAR(centre(b.quads[0]).y, -centre(a.quads[0]).y, 1e-3);
+    EXPECT_NEAR(centre(c.quads[0]).y, centre(a.quads[0]).y, 1e-3);
 }
 
 TEST_F(ParticleTest, ARunningSceneAdvancesAndDrawsItsEffects) {

@@ -117,7 +117,14 @@ TEST_F(Painter, BlendModesAddOrComposeOverWhatIsBelow) {
     list.quads.push_back(quadAt(grey, 60, 10, 40, engine::BlendMode::Alpha, {255, 255, 255, 128}));
     // A solid black quad at full strength: black.
     list.quads.push_back(quadAt(nullptr, 110, 10, 40, engine::BlendMode::Alpha, {0, 0, 0, 255}));
+    // Premultiplied: the vertex colour carries its alpha (white at half strength is 128, 128, 128, 128)
+    // and the result is white laid half over the base.
+    render_test::writeImage("blend-white.png", 8, 8, {255, 255, 255});
+    list.quads.push_back(quadAt(base, 160, 10, 40, engine::BlendMode::Alpha));
+    list.quads.push_back(quadAt(cache.get("blend-white.png"), 160, 10, 40, engine::BlendMode::Premultiplied,
+                                {128, 128, 128, 128}));
     painter.draw(list, 480, 320);
+    EXPECT_TRUE(near(target.atView(180, 30), Rgba{153, 153, 153}, 2));
     EXPECT_TRUE(near(target.atView(30, 30), Rgba{250, 150, 50}, 1));
     EXPECT_TRUE(near(target.atView(80, 30), Rgba{75, 50, 25}, 2));
     EXPECT_TRUE(near(target.atView(130, 30), Rgba{0, 0, 0}, 0));
@@ -154,12 +161,18 @@ TEST_F(Painter, StaleHandleFromAnEarlierRendererIsReplaced) {
         painter.draw(list, 480, 320);
         EXPECT_NE(t->backendHandle, nullptr);
     }
-    EXPECT_EQ(t->backendHandle, nullptr);  // the painter that made it took it back
-    t->backendHandle = reinterpret_cast<void*>(0x1);  // and a handle that is not ours is never used
+    // The first painter's handle is left behind; the next painter never uses a handle it did not make.
     SoftwareTarget second;
-    engine::sdl::QuadPainter painter(second.renderer(), true);
+    {
+        engine::sdl::QuadPainter painter(second.renderer(), true);
+        painter.draw(list, 480, 320);
+        EXPECT_TRUE(near(second.atView(20, 20), Rgba{0, 255, 0}, 0));
+    }
+    t->backendHandle = reinterpret_cast<void*>(0x1);
+    SoftwareTarget third;
+    engine::sdl::QuadPainter painter(third.renderer(), true);
     painter.draw(list, 480, 320);
-    EXPECT_TRUE(near(second.atView(20, 20), Rgba{0, 255, 0}, 0));
+    EXPECT_TRUE(near(third.atView(20, 20), Rgba{0, 255, 0}, 0));
 }
 
 TEST(Screenshot, UnwritablePathIsAClearError) {

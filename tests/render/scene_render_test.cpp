@@ -1,8 +1,10 @@
 // Scenes drawn offscreen and probed pixel by pixel: placement, opacity, rotation, z-order, stretch, fade.
 #include <cmath>
+#include <fstream>
 
 #include "engine/director.h"
 #include "engine/menu.h"
+#include "engine/particles.h"
 #include "render_fixture.h"
 
 namespace {
@@ -138,6 +140,71 @@ TEST_F(SceneRender, MenuItemsDrawLikeSprites) {
     item->setPosition(50, 50);
     auto pic = shootScene(*scene);
     EXPECT_TRUE(near(pic->atView(50, 50), kGreen, 0));
+}
+
+TEST_F(SceneRender, ParticleEffectsDrawTheirLiveParticlesUnlessHidden) {
+    // A steady white spray with the default dot for its texture.
+    std::ofstream(render_test::assetFolder() / "render-spray.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>emitterType</key><real>0</real><key>maxParticles</key><real>40</real><key>duration</key><real>-1</real>
+<key>particleLifespan</key><real>2</real><key>angle</key><real>90</real><key>angleVariance</key><real>180</real>
+<key>speed</key><real>40</real><key>startParticleSize</key><real>12</real><key>finishParticleSize</key><real>12</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>1</real><key>startColorBlue</key><real>1</real>
+<key>startColorAlpha</key><real>1</real><key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>1</real>
+<key>finishColorBlue</key><real>1</real><key>finishColorAlpha</key><real>1</real>
+<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key><integer>771</integer>
+</dict></plist>)";
+    auto scene = engine::Scene::create();
+    auto* holder = scene->addChild(engine::Node::create());
+    auto* effect = holder->addChild(engine::ParticleSystem::create("render-spray.plist"));
+    ASSERT_TRUE(effect->loaded());
+    effect->setPosition(240, 160);
+    for (int i = 0; i < 60; ++i) effect->advance(1.0f / 60.0f);
+    const size_t live = effect->particles().size();
+    ASSERT_GT(live, 0u);
+    struct Case {
+        const char* what;
+        bool effectVisible, holderVisible;
+        int holderOpacity;
+        size_t quads;
+    } cases[] = {
+        {"shown", true, true, 255, live},
+        {"hidden", false, true, 255, 0},
+        {"parent hidden", true, false, 255, 0},
+        {"parent transparent", true, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        effect->setVisible(c.effectVisible);
+        holder->setVisible(c.holderVisible);
+        holder->setOpacity(c.holderOpacity);
+        engine::DrawList list;
+        engine::appendSceneQuads(*scene, list);
+        EXPECT_EQ(list.quads.size(), c.quads) << c.what;
+    }
+    holder->setOpacity(255);
+    holder->setVisible(true);
+    effect->setVisible(true);
+    auto pic = shootScene(*scene);
+    int lit = 0;
+    for (int y = 0; y < pic->height(); y += 2)
+        for (int x = 0; x < pic->width(); x += 2)
+            if (pic->at(x, y).r + pic->at(x, y).g + pic->at(x, y).b > 30) ++lit;
+    EXPECT_GT(lit, 0);
+}
+
+TEST_F(SceneRender, EmptySpritesAndPlainNodesDrawNothingButTheirChildren) {
+    auto scene = engine::Scene::create();
+    auto* empty = scene->addChild(engine::Sprite::create());
+    empty->setPosition(100, 100);
+    auto* group = scene->addChild(engine::Node::create());
+    group->setContentSize(engine::Size(50, 50));
+    addSolid(*empty, "inside-empty.png", 10, 10, kRed, 0, 0);
+    addSolid(*group, "inside-group.png", 10, 10, kGreen, 0, 0);
+    engine::DrawList list;
+    engine::appendSceneQuads(*scene, list);
+    ASSERT_EQ(list.quads.size(), 2u);
+    EXPECT_EQ(list.quads[0].node, empty->children()[0].get());
+    EXPECT_EQ(list.quads[1].node, group->children()[0].get());
 }
 
 // The director's own draw list: the running scene under the fade's black quad.

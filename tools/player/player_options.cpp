@@ -7,7 +7,7 @@ namespace player {
 
 const char* usageText() {
     return "usage: belladora [--assets DIR] [--config FILE] [--window WxH] [--fullscreen] [--mute]\n"
-           "                 [--record FILE] [--replay FILE] [--trace FILE] [--help]\n"
+           "                 [--record FILE] [--replay FILE] [--trace FILE] [--outlines] [--help]\n"
            "\n"
            "  --assets DIR    folder of the game's images, particle files and sounds\n"
            "                  (default: the placeholder pack the build makes)\n"
@@ -18,6 +18,7 @@ const char* usageText() {
            "  --record FILE   write what you do as a simulator script (design coordinates)\n"
            "  --replay FILE   play a simulator script in real time, then quit\n"
            "  --trace FILE    write every record of the run as simulator trace lines\n"
+           "  --outlines      start with every node outlined and named (F1 toggles)\n"
            "  --help          print this text\n"
            "\n"
            "Mouse: the left button is the finger. Escape or Backspace: back key. M: menu key.\n"
@@ -71,6 +72,8 @@ bool parseOptions(const std::vector<std::string>& args, PlayerOptions& out, std:
             }
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--outlines") {
+            o.outlines = true;
         } else if (a == "--mute") {
             o.mute = true;
         } else if (a == "--record") {

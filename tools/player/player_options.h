@@ -16,6 +16,7 @@ struct PlayerOptions {
     std::string recordPath;  // the player's doings as a script
     std::string replayPath;  // a script played in real time; the player quits at its end
     std::string tracePath;   // every record as the simulator's trace lines
+    bool outlines = false;   // start with the node outlines (F1) on
     bool help = false;
 };
 

@@ -12,7 +12,7 @@ constexpr int kGlyphHeight = 7;
 constexpr int kGlyphAdvance = 6;
 
 // Draws text with its top-left corner at (x, y), each font pixel `scale` window pixels, in the
-// renderer's current draw colour. Lower-case letters are drawn as capitals; unknown characters as '?'.
+// renderer's current draw colour; characters the font lacks are drawn as '?'.
 void drawText(SDL_Renderer* renderer, int x, int y, std::string_view text, int scale = 1);
 // Width of the text in window pixels.
 int textWidth(std::string_view text, int scale = 1);

@@ -40,10 +40,15 @@ void visitChildren(const engine::Node& parent, const engine::Affine& parentToLay
 }  // namespace
 
 engine::Rect boxInLayer(const engine::Node& node, const engine::Node& layer) {
+    if (node.parent() == &layer) return node.boundingBox();
     engine::Affine toLayer = node.nodeToParentTransform();
     for (const engine::Node* p = node.parent(); p && p != &layer; p = p->parent())
         toLayer = p->nodeToParentTransform() * toLayer;
     return contentBox(node, toLayer);
+}
+
+engine::Rect boxInLayer(const engine::Node& node, const engine::Affine& toLayer, const engine::Node& layer) {
+    return node.parent() == &layer ? node.boundingBox() : contentBox(node, toLayer);
 }
 
 void forEachNodeUnder(const engine::Node& layer,
@@ -100,7 +105,7 @@ void writeDumpFields(JsonLine& j) {
             j.field("z", int64_t(n.localZOrder()));
             if (type == engine::NodeType::MenuItem)
                 j.field("enabled", static_cast<const engine::MenuItemImage&>(n).isEnabled());
-            const engine::Rect box = contentBox(n, toLayer);
+            const engine::Rect box = boxInLayer(n, toLayer, *layer);
             j.key("box").beginArray();
             j.value(double(box.origin.x)).value(double(box.origin.y));
             j.value(double(box.size.width)).value(double(box.size.height));

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/director.h"
 #include "game/common/look_registry.h"
 #include "tools/sim/dump.h"
@@ -128,6 +130,7 @@ public:
             sim.setTraceStream(options_.trace);
         }
         sim.setRecordObserver([this](const engine::Record& r) { observe(r); });
+        launchErrors(sim);
         report_.launches = 1;
         report_.screens.insert(sim.screenClass());
         replay_.clear();
@@ -153,8 +156,20 @@ public:
     }
 
 private:
+    // The first launch ran before the observer was listening; its error lines count as input 0.
+    void launchErrors(const Simulator& sim) {
+        input_ = 0;
+        for (auto& line : sim.traceLines()) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("kind", "") == "log" && j.value("priority", "") == "error" &&
+                !expectedErrorLog(j.value("tag", ""), j.value("text", "")))
+                violation("error log line, tag \"" + j.value("tag", "") + "\": " + j.value("text", ""));
+        }
+    }
+
     void observe(const engine::Record& r) {
         if (r.kind == "running") {
+            ++screenGeneration_;
             if (auto* c = r.find("class"); c && std::holds_alternative<std::string>(*c))
                 report_.screens.insert(std::get<std::string>(*c));
         } else if (r.kind == "log") {
@@ -200,28 +215,44 @@ private:
 
     Point anywhere() { return {tenth(-40 + random_.unit() * 848), tenth(-40 + random_.unit() * 1104)}; }
 
-    // Most of the time a point inside a visible node's box on the screen, otherwise anywhere.
+    // Most of the time a point inside a visible node's box on the screen, otherwise anywhere. Nodes not yet
+    // aimed at on this screen come first most of the time, so that a stage gets explored before a stray
+    // back key or home item leaves it.
     Point target() {
         if (random_.chance(0.2)) return anywhere();
         engine::Layer* layer = sim_->screen();
         if (!layer) return anywhere();
-        std::vector<engine::Rect> boxes;
+        if (aimedGeneration_ != screenGeneration_) {
+            aimed_.clear();
+            aimedGeneration_ = screenGeneration_;
+        }
+        struct Candidate {
+            int index;
+            engine::Rect box;
+        };
+        std::vector<Candidate> all, fresh;
         std::vector<char> shown;
-        forEachNodeUnder(*layer, [&](const engine::Node& n, const engine::Affine& toLayer, int, int parentIndex) {
+        forEachNodeUnder(*layer, [&](const engine::Node& n, const engine::Affine& toLayer, int index, int parentIndex) {
             const bool visible = n.isVisible() && (parentIndex < 0 || shown[size_t(parentIndex)]);
             shown.push_back(visible);
             if (!visible) return;
-            const engine::Size s = n.contentSize();
-            engine::Rect b = engine::transformRect(engine::Rect(0, 0, s.width, s.height), toLayer);
+            const engine::Rect b = boxInLayer(n, toLayer, *layer);
             const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), 480.0f);
             const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), 320.0f);
-            if (x0 <= x1 && y0 <= y1 && std::isfinite(x0) && std::isfinite(y0))
-                boxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
+            // Backgrounds that fill most of the view would soak up most aimed touches; touches that land
+            // on them anyway come from the share aimed anywhere.
+            const bool backdrop = (x1 - x0) * (y1 - y0) > 0.6f * 480.0f * 320.0f;
+            // Nodes without an area (menus, effect emitters) are nothing to aim at.
+            if (!(x0 < x1 && y0 < y1) || !std::isfinite(x0) || !std::isfinite(y0) || backdrop) return;
+            all.push_back({index, engine::Rect(x0, y0, x1 - x0, y1 - y0)});
+            if (!aimed_.count(index)) fresh.push_back(all.back());
         });
-        if (boxes.empty()) return anywhere();
-        const engine::Rect& b = boxes[random_.below(boxes.size())];
-        const double vx = b.minX() + random_.unit() * b.size.width;
-        const double vy = b.minY() + random_.unit() * b.size.height;
+        if (all.empty()) return anywhere();
+        const std::vector<Candidate>& pool = !fresh.empty() && random_.chance(0.85) ? fresh : all;
+        const Candidate& c = pool[random_.below(pool.size())];
+        aimed_.insert(c.index);
+        const double vx = c.box.minX() + random_.unit() * c.box.size.width;
+        const double vy = c.box.minY() + random_.unit() * c.box.size.height;
         return {tenth(vx * 768.0 / 480.0), tenth(vy * 1024.0 / 320.0)};
     }
 
@@ -264,11 +295,11 @@ private:
             frames(random_.range(20, 150));
             command(make(Kind::Up, {p.x, p.y}), "up " + num(p.x) + " " + num(p.y));
             frames(1);
-        } else if (roll < 72) {
+        } else if (roll < 69) {
             command(make(Kind::Key, {}, "back"), "key back");
-        } else if (roll < 74) {
+        } else if (roll < 71) {
             command(make(Kind::Key, {}, "menu"), "key menu");
-        } else if (roll < 76) {
+        } else if (roll < 74) {
             command(make(Kind::Background), "background");
             background_ = true;
         } else if (roll < 94) {
@@ -296,6 +327,8 @@ private:
     MonkeyReport report_;
     long long input_ = 0;
     bool background_ = false;
+    uint64_t screenGeneration_ = 0, aimedGeneration_ = 0;
+    std::set<int> aimed_;  // nodes (by dump index) aimed at on the current screen
     std::vector<std::string> replay_;
     std::set<std::string> seen_;
     long long firstViolation_ = 0;

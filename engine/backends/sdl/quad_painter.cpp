@@ -3,6 +3,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -31,6 +33,23 @@ SDL_BlendMode fallbackMode(BlendMode mode) {
     return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// Our images keep straight alpha, while the (1, 1) and (1, 771) blend functions of particle files are
+// meant for images whose colours are already multiplied by their alpha. Either way the picture is
+// the one those files were made for: with custom modes the texture is a premultiplied copy and the
+// vertex colour carries its alpha in its colour; with the built-in fallbacks (additive with source
+// alpha, plain blending) the straight texture is used and the vertex colour is straight.
+SDL_Color vertexColour(const DrawVertex& v, BlendMode mode, bool custom) {
+    if (mode == BlendMode::Additive && custom)
+        return SDL_Color{uint8_t((v.r * v.a + 127) / 255), uint8_t((v.g * v.a + 127) / 255),
+                         uint8_t((v.b * v.a + 127) / 255), v.a};
+    if (mode == BlendMode::Premultiplied && !custom) {
+        if (v.a == 0) return SDL_Color{0, 0, 0, 0};
+        auto straight = [&](uint8_t c) { return uint8_t(std::min(255, (c * 255 + v.a / 2) / v.a)); };
+        return SDL_Color{straight(v.r), straight(v.g), straight(v.b), v.a};
+    }
+    return SDL_Color{v.r, v.g, v.b, v.a};
+}
+
 }  // namespace
 
 QuadPainter::QuadPainter(SDL_Renderer* renderer, bool shareHandles)
@@ -39,10 +58,11 @@ QuadPainter::QuadPainter(SDL_Renderer* renderer, bool shareHandles)
 }
 
 QuadPainter::~QuadPainter() {
-    for (auto& [tex, owner] : owned_) {
-        if (shareHandles_ && owner && owner->backendHandle == tex) owner->backendHandle = nullptr;
-        SDL_DestroyTexture(tex);
-    }
+    // The engine textures may be gone already (the cache is cleared at every launch), so their handles
+    // are left as they are: a later painter trusts only handles it made itself.
+    for (auto& [tex, owner] : owned_) SDL_DestroyTexture(tex);
+    for (auto& [straight, copy] : premultiplied_)
+        if (copy != straight) SDL_DestroyTexture(copy);
     if (checks_) SDL_DestroyTexture(checks_);
 }
 
@@ -69,23 +89,39 @@ SDL_Texture* QuadPainter::checks() {
     return checks_;
 }
 
-SDL_Texture* QuadPainter::upload(const Texture* texture) {
-    SDL_Surface* surface = nullptr;
+SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
     if (!texture->rgba.empty() && texture->width > 0 && texture->height > 0 &&
         texture->rgba.size() >= size_t(texture->width) * size_t(texture->height) * 4) {
-        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(texture->rgba.data()), texture->width,
-                                                     texture->height, 32, texture->width * 4,
-                                                     SDL_PIXELFORMAT_RGBA32);
-        SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-        if (surface) SDL_FreeSurface(surface);
-        return t;
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(texture->rgba.data()),
+                                                               texture->width, texture->height, 32,
+                                                               texture->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!view) return nullptr;
+        SDL_Surface* copy = SDL_DuplicateSurface(view);
+        SDL_FreeSurface(view);
+        return copy;
     }
     if (texture->path.empty()) return nullptr;
-    if (source_) surface = source_(texture->path);
+    SDL_Surface* surface = source_ ? source_(texture->path) : nullptr;
     if (!surface) surface = IMG_Load(texture->path.c_str());
-    if (!surface) {
-        logEngineError("cannot draw image " + texture->path + ": " + IMG_GetError());
-        return nullptr;
+    if (!surface) logEngineError("cannot draw image " + texture->path + ": " + IMG_GetError());
+    return surface;
+}
+
+SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
+    SDL_Surface* surface = pixelsOf(texture);
+    if (!surface) return nullptr;
+    if (premultiply) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) return nullptr;
+        surface = rgba;
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            uint8_t* p = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x, p += 4)
+                for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * p[3] + 127) / 255);
+        }
+        SDL_UnlockSurface(surface);
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
@@ -106,7 +142,7 @@ SDL_Texture* QuadPainter::textureFor(const Texture* texture) {
         auto it = local_.find(texture);
         if (it != local_.end()) return it->second ? it->second : checks();
     }
-    SDL_Texture* made = upload(texture);
+    SDL_Texture* made = upload(texture, false);
     if (made) owned_[made] = texture;
     if (shareHandles_) {
         texture->backendHandle = made;
@@ -114,6 +150,17 @@ SDL_Texture* QuadPainter::textureFor(const Texture* texture) {
         local_[texture] = made;
     }
     return made ? made : checks();
+}
+
+SDL_Texture* QuadPainter::premultipliedFor(const Texture* texture) {
+    SDL_Texture* straight = textureFor(texture);
+    if (!straight || straight == checks_) return straight;  // the checks are opaque: the same either way
+    auto it = premultiplied_.find(straight);
+    if (it != premultiplied_.end()) return it->second;
+    SDL_Texture* made = upload(texture, true);
+    if (!made) made = straight;
+    premultiplied_[straight] = made;
+    return made;
 }
 
 SDL_BlendMode QuadPainter::blendFor(BlendMode mode) {
@@ -125,6 +172,7 @@ SDL_BlendMode QuadPainter::blendFor(BlendMode mode) {
         bool ok = probe && SDL_SetTextureBlendMode(probe, wanted) == 0 &&
                   SDL_SetRenderDrawBlendMode(renderer_, wanted) == 0;
         modes_[i] = ok ? wanted : fallbackMode(mode);
+        custom_[i] = ok && mode != BlendMode::Alpha;
         resolved_[i] = true;
     }
     return modes_[i];
@@ -161,9 +209,13 @@ void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) 
     SDL_Texture* batchTexture = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
     for (const DrawQuad& q : list.quads) {
-        SDL_Texture* tex = q.texture ? textureFor(q.texture) : nullptr;
-        if (q.texture && !tex) continue;
         SDL_BlendMode blend = blendFor(q.blend);
+        const bool custom = custom_[static_cast<int>(q.blend)];
+        SDL_Texture* tex = nullptr;
+        if (q.texture) {
+            tex = custom ? premultipliedFor(q.texture) : textureFor(q.texture);
+            if (!tex) continue;
+        }
         if (!indices_.empty() && (tex != batchTexture || blend != batchBlend)) flush(batchTexture, batchBlend);
         batchTexture = tex;
         batchBlend = blend;
@@ -172,7 +224,7 @@ void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) 
             SDL_Vertex out;
             out.position.x = v.x * sx_;
             out.position.y = (viewHeight_ - v.y) * sy_;  // the view's y goes up, the renderer's down
-            out.color = SDL_Color{v.r, v.g, v.b, v.a};
+            out.color = vertexColour(v, q.blend, custom);
             out.tex_coord.x = v.u;
             out.tex_coord.y = v.v;
             vertices_.push_back(out);

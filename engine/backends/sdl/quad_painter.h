@@ -42,7 +42,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
-    SDL_Texture* upload(const Texture* texture);
+    SDL_Surface* pixelsOf(const Texture* texture);
+    SDL_Texture* upload(const Texture* texture, bool premultiply);
+    // The texture with its colours multiplied by alpha, for the custom blend modes.
+    SDL_Texture* premultipliedFor(const Texture* texture);
     SDL_Texture* checks();
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
     bool applyBlend(SDL_Texture* texture, BlendMode mode);
@@ -54,9 +57,12 @@ private:
     // when it points at one of ours made for that very texture.
     std::unordered_map<SDL_Texture*, const Texture*> owned_;
     std::unordered_map<const Texture*, SDL_Texture*> local_;
+    // Premultiplied copies, keyed by the straight texture they were made from.
+    std::unordered_map<SDL_Texture*, SDL_Texture*> premultiplied_;
     SDL_Texture* checks_ = nullptr;
     SDL_BlendMode modes_[3];
     bool resolved_[3] = {false, false, false};
+    bool custom_[3] = {false, false, false};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     float sx_ = 1, sy_ = 1, viewHeight_ = 320;

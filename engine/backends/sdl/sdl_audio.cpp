@@ -79,6 +79,8 @@ bool SdlAudio::isMusicPlaying() const { return open_ && music_ && Mix_PlayingMus
 
 bool SdlAudio::isMusicPaused() const { return isMusicPlaying() && Mix_PausedMusic(); }
 
+double SdlAudio::musicPosition() const { return isMusicPlaying() ? Mix_GetMusicPosition(music_) : -1.0; }
+
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;

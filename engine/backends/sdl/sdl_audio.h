@@ -37,6 +37,8 @@ public:
     bool hasDevice() const { return open_; }
     bool isMusicPlaying() const;  // true while paused too
     bool isMusicPaused() const;
+    // Seconds into the music now playing, -1 when none plays or the format cannot tell.
+    double musicPosition() const;
     bool isEffectPlaying(unsigned handle) const;
     // Mixer volume (0..128) of a playing effect's channel, -1 when the handle plays nothing.
     int effectMixerVolume(unsigned handle) const;

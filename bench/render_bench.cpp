@@ -1,0 +1,194 @@
+// Drawing costs: a makeup-screen frame against direct SDL calls, finished effects, and the player's start-up.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/backends/sdl/quad_painter.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/director.h"
+#include "engine/draw_list.h"
+#include "engine/particles.h"
+#include "game/screens/scenes.h"
+#include "tools/sim/simulator.h"
+
+namespace {
+
+constexpr int kWidth = 768;
+constexpr int kHeight = 1024;
+constexpr const char* kFiniteEffect = "Clean Stars.plist";
+
+// A 768 x 1024 offscreen picture drawn by SDL's software renderer.
+struct Offscreen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Offscreen() {
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Offscreen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+// The game launched headless with its makeup screen running and drawing into an offscreen picture.
+struct MakeupScreen {
+    Offscreen target;
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<engine::sdl::SdlBackend> backend;
+
+    explicit MakeupScreen(int finishedEffects = 0) {
+        sim::SimOptions options;
+        options.particles = true;
+        sim = std::make_unique<sim::Simulator>(options);
+        sim->setKeepTrace(false);
+        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer);
+        auto& director = engine::Director::get();
+        director.setBackend(backend.get());
+        director.replaceScene(game::createMakeUpSceneScene());
+        sim->frames(2);
+        if (finishedEffects > 0) addFinishedEffects(finishedEffects);
+        sim->frames(60);  // textures uploaded, the opening moves under way
+    }
+    ~MakeupScreen() {
+        sim.reset();
+        engine::Director::get().setBackend(nullptr);
+    }
+    void addFinishedEffects(int n) {
+        engine::Layer* layer = sim->screen();
+        for (int i = 0; i < n; ++i) {
+            auto* e = layer->addChild(engine::ParticleSystem::create(kFiniteEffect), 100);
+            e->setPosition(float(i % 40) * 12.0f, float(i / 40) * 12.0f);
+            for (int k = 0; k < 600 && !e->isFinished(); ++k) e->advance(0.1f);
+        }
+    }
+};
+
+// The engine's frame: update, draw list, batched geometry.
+void BM_MakeupFrame(benchmark::State& state) {
+    MakeupScreen screen;
+    for (auto _ : state) screen.sim->frames(1);
+    state.counters["drawCalls"] = screen.backend->painter().lastDrawCalls();
+}
+BENCHMARK(BM_MakeupFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn the plain way: one SDL_RenderGeometry call per sprite, same textures.
+void BM_MakeupFrame_DirectSdlBaseline(benchmark::State& state) {
+    MakeupScreen screen;
+    screen.backend->setDrawing(false);
+    SDL_Renderer* r = screen.target.renderer;
+    engine::sdl::QuadPainter& textures = screen.backend->painter();  // only for the uploaded textures
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    size_t quads = 0;
+    for (auto _ : state) {
+        screen.sim->frames(1);
+        engine::DrawList list;
+        engine::Director::get().buildDrawList(list);
+        quads = list.quads.size();
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        const float sx = float(kWidth) / list.viewWidth, sy = float(kHeight) / list.viewHeight;
+        for (const engine::DrawQuad& q : list.quads) {
+            SDL_Texture* tex = q.texture ? textures.textureFor(q.texture) : nullptr;
+            SDL_BlendMode blend = textures.blendFor(q.blend);
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) {
+                v[i].position = {q.v[i].x * sx, (list.viewHeight - q.v[i].y) * sy};
+                v[i].color = {q.v[i].r, q.v[i].g, q.v[i].b, q.v[i].a};
+                v[i].tex_coord = {q.v[i].u, q.v[i].v};
+            }
+            if (tex) {
+                SDL_SetTextureBlendMode(tex, blend);
+            } else {
+                SDL_SetRenderDrawBlendMode(r, blend);
+            }
+            SDL_RenderGeometry(r, tex, v, 4, indices, 6);
+        }
+        SDL_RenderPresent(r);
+    }
+    state.counters["drawCalls"] = double(quads);
+}
+BENCHMARK(BM_MakeupFrame_DirectSdlBaseline)->Unit(benchmark::kMicrosecond);
+
+// The makeup frame with a thousand effects that have run out, as a long session leaves them behind.
+void BM_MakeupFrame_1000FinishedEffects(benchmark::State& state) {
+    MakeupScreen screen(1000);
+    for (auto _ : state) screen.sim->frames(1);
+}
+BENCHMARK(BM_MakeupFrame_1000FinishedEffects)->Unit(benchmark::kMicrosecond);
+
+std::string playerBinary() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path() / "belladora").string();
+}
+
+// From starting the player to its first picture on screen, with a script that does nothing.
+void BM_PlayerStartToFirstFrame(benchmark::State& state) {
+    const std::string binary = playerBinary();
+    if (!std::filesystem::exists(binary)) {
+        state.SkipWithError("the player is not built next to the benchmark");
+        return;
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const auto script = std::filesystem::temp_directory_path() / ("belladora-empty-" + std::to_string(getpid()));
+    std::ofstream(script) << "# nothing\n";
+    double reported = 0;
+    for (auto _ : state) {
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeFd[1], 2);
+            close(pipeFd[0]);
+            execl(binary.c_str(), binary.c_str(), "--mute", "--replay", script.c_str(), nullptr);
+            _exit(127);
+        }
+        close(pipeFd[1]);
+        FILE* err = fdopen(pipeFd[0], "r");
+        char line[512];
+        double seen = -1;
+        while (std::fgets(line, sizeof line, err)) {
+            double ms = 0;
+            if (std::sscanf(line, "belladora: first frame drawn after %lf ms", &ms) == 1) {
+                seen = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                reported = ms;
+            }
+        }
+        std::fclose(err);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (seen < 0) {
+            state.SkipWithError("the player drew no frame");
+            break;
+        }
+        state.SetIterationTime(seen);
+    }
+    state.counters["reportedMs"] = reported;
+    std::filesystem::remove(script);
+}
+BENCHMARK(BM_PlayerStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

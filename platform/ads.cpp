@@ -1,0 +1,338 @@
+// The ad service stand-in: initialisations and loads complete after simulated delays, repeated loads get
+// the answers a real service gives, and every call the game makes is recorded.
+#include "platform/ads.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/recorder.h"
+
+namespace platform::ads {
+
+namespace {
+
+// Floating-point frame steps must not make a delay of exactly 0.5 s miss its frame.
+constexpr double kDueSlack = 1e-9;
+// How long the player's stand-in leaves a shown interstitial up when nobody taps it.
+constexpr double kPlayerInterstitialSeconds = 5.0;
+
+enum class InitState { None, Pending, Done };
+
+struct AdState {
+    std::string name;  // "banner#1", "interstitial#2"
+    bool interstitial = false;
+    BannerView* banner = nullptr;
+    InitState init = InitState::None;
+    double initDue = 0;
+    bool loadStarted = false;        // any load asked for (the last load result is no longer invalid)
+    bool loading = false;            // a real load under way
+    bool lastLoadIsRunning = false;  // the last load call is the one under way
+    double loadDue = 0;
+    bool loaded = false;   // an interstitial ready to show
+    bool showing = false;  // the player's interstitial on screen
+    double showUntil = 0;
+    bool queued = false;  // in the list of states with something due
+};
+
+struct ServiceState {
+    ServiceOptions options;
+    double now = 0;
+    int banners = 0;
+    int interstitials = 0;
+    std::unordered_map<const void*, AdState*> byObject;
+    std::vector<std::unique_ptr<AdState>> states;
+    std::vector<AdState*> due;  // in the order things were started, so events come out in that order
+    std::vector<BannerView*> bannerObjects;
+    // Objects the game created and never frees, kept reachable for the life of the process.
+    std::vector<void*> retired;
+    std::vector<std::unique_ptr<App>> apps;
+};
+
+// Never destroyed: the objects it keeps must stay reachable until the process is gone.
+ServiceState& state() {
+    static ServiceState* s = new ServiceState();
+    return *s;
+}
+
+void record(const AdState& a, const char* call) {
+    engine::recorder().record(engine::Record("ad").add("object", a.name).add("call", call));
+}
+
+void recordEvent(const AdState& a, const char* event) {
+    engine::recorder().record(engine::Record("ad").add("object", a.name).add("event", event));
+}
+
+AdState& registerObject(const void* object, bool interstitial, int number) {
+    ServiceState& s = state();
+    auto a = std::make_unique<AdState>();
+    a->interstitial = interstitial;
+    a->name = std::string(interstitial ? "interstitial#" : "banner#") + std::to_string(number);
+    AdState* raw = a.get();
+    s.states.push_back(std::move(a));
+    s.byObject[object] = raw;
+    s.retired.push_back(const_cast<void*>(object));
+    return *raw;
+}
+
+// An object from before a reset, or one the service never saw, gets a fresh state under its number.
+AdState& stateOf(const void* object, bool interstitial, int number) {
+    ServiceState& s = state();
+    auto found = s.byObject.find(object);
+    if (found != s.byObject.end()) return *found->second;
+    return registerObject(object, interstitial, number);
+}
+
+void queue(AdState& a) {
+    if (a.queued) return;
+    a.queued = true;
+    state().due.push_back(&a);
+}
+
+void startInitialize(AdState& a) {
+    ServiceState& s = state();
+    if (a.init == InitState::Pending) return;  // the earlier request is still under way
+    if (a.init == InitState::Done) {
+        recordEvent(a, "initialized");
+        return;
+    }
+    a.init = InitState::Pending;
+    if (s.options.initNever) return;
+    a.initDue = s.now + s.options.initDelay;
+    queue(a);
+}
+
+FutureStatus initializeStatus(const AdState& a) {
+    switch (a.init) {
+        case InitState::None:
+            return FutureStatus::Invalid;
+        case InitState::Pending:
+            return FutureStatus::Pending;
+        case InitState::Done:
+            return FutureStatus::Complete;
+    }
+    return FutureStatus::Invalid;
+}
+
+FutureStatus loadStatus(const AdState& a) {
+    if (!a.loadStarted) return FutureStatus::Invalid;
+    return a.loading && a.lastLoadIsRunning ? FutureStatus::Pending : FutureStatus::Complete;
+}
+
+void startLoad(AdState& a) {
+    ServiceState& s = state();
+    a.loadStarted = true;
+    // Immediate answers: not initialised, a load already running, or an interstitial already loaded.
+    if (a.init != InitState::Done || a.loading || (a.interstitial && a.loaded)) {
+        a.lastLoadIsRunning = false;
+        return;
+    }
+    a.loading = true;
+    a.lastLoadIsRunning = true;
+    a.loadDue = s.now + s.options.loadDelay;
+    queue(a);
+}
+
+FutureStatus readStatus(const AdState& a, const char* call, FutureStatus status) {
+    engine::recorder().record(
+        engine::Record("ad").add("object", a.name).add("call", call).add("status", int(status)));
+    return status;
+}
+
+void closeShown(AdState& a) {
+    a.showing = false;
+    recordEvent(a, "closed");
+}
+
+}  // namespace
+
+App* App::create(const AppOptions& options, void* jniEnv, void* activity) {
+    (void)options;
+    (void)jniEnv;
+    (void)activity;
+    state().apps.push_back(std::make_unique<App>());
+    engine::recorder().record(engine::Record("ad").add("object", "app").add("call", "create"));
+    return state().apps.back().get();
+}
+
+void initialize(App* app, const std::string& appId) {
+    (void)app;
+    engine::recorder().record(
+        engine::Record("ad").add("object", "app").add("call", "initialize").add("appId", appId));
+}
+
+// --- banner
+
+BannerView::BannerView() {
+    ServiceState& s = state();
+    number_ = ++s.banners;
+    AdState& a = registerObject(this, false, number_);
+    a.banner = this;
+    s.bannerObjects.push_back(this);
+    record(a, "create");
+}
+
+void BannerView::initialize(AdParent parent, const std::string& adUnitId, AdSize size) {
+    (void)parent;
+    AdState& a = stateOf(this, false, number_);
+    engine::recorder().record(engine::Record("ad")
+                                  .add("object", a.name)
+                                  .add("call", "initialize")
+                                  .add("unit", adUnitId)
+                                  .add("sizeType", size.type)
+                                  .add("width", size.width)
+                                  .add("height", size.height));
+    startInitialize(a);
+}
+
+FutureStatus BannerView::initializeLastResult() {
+    AdState& a = stateOf(this, false, number_);
+    return readStatus(a, "initializeLastResult", initializeStatus(a));
+}
+
+FutureStatus BannerView::loadLastResult() {
+    AdState& a = stateOf(this, false, number_);
+    return readStatus(a, "loadLastResult", loadStatus(a));
+}
+
+void BannerView::moveTo(BannerPosition position) {
+    AdState& a = stateOf(this, false, number_);
+    engine::recorder().record(
+        engine::Record("ad").add("object", a.name).add("call", "moveTo").add("position", int(position)));
+}
+
+void BannerView::show() {
+    record(stateOf(this, false, number_), "show");
+    shown_ = true;
+}
+
+void BannerView::load(const AdRequest& request) {
+    (void)request;
+    AdState& a = stateOf(this, false, number_);
+    record(a, "load");
+    startLoad(a);
+}
+
+// --- interstitial
+
+InterstitialAd::InterstitialAd() {
+    number_ = ++state().interstitials;
+    record(registerObject(this, true, number_), "create");
+}
+
+void InterstitialAd::initialize(AdParent parent, const std::string& adUnitId) {
+    (void)parent;
+    AdState& a = stateOf(this, true, number_);
+    engine::recorder().record(
+        engine::Record("ad").add("object", a.name).add("call", "initialize").add("unit", adUnitId));
+    startInitialize(a);
+}
+
+FutureStatus InterstitialAd::initializeLastResult() {
+    AdState& a = stateOf(this, true, number_);
+    return readStatus(a, "initializeLastResult", initializeStatus(a));
+}
+
+FutureStatus InterstitialAd::loadLastResult() {
+    AdState& a = stateOf(this, true, number_);
+    return readStatus(a, "loadLastResult", loadStatus(a));
+}
+
+void InterstitialAd::load(const AdRequest& request) {
+    (void)request;
+    AdState& a = stateOf(this, true, number_);
+    record(a, "load");
+    startLoad(a);
+}
+
+void InterstitialAd::show() {
+    ServiceState& s = state();
+    AdState& a = stateOf(this, true, number_);
+    record(a, "show");
+    if (!a.loaded || a.showing) {
+        recordEvent(a, "showIgnored");
+        return;
+    }
+    a.loaded = false;  // a shown ad is used up; the next show needs a new load
+    recordEvent(a, "shown");
+    if (s.options.interstitialClosesAtOnce) {
+        recordEvent(a, "closed");
+        return;
+    }
+    a.showing = true;
+    a.showUntil = s.now + kPlayerInterstitialSeconds;
+    queue(a);
+}
+
+// --- the service
+
+Service& Service::get() {
+    static Service service;
+    return service;
+}
+
+void Service::configure(const ServiceOptions& options) { state().options = options; }
+
+void Service::reset() {
+    ServiceState& s = state();
+    s.now = 0;
+    s.banners = 0;
+    s.interstitials = 0;
+    s.byObject.clear();
+    s.due.clear();
+    s.bannerObjects.clear();
+    // States stay allocated: objects from before the reset may still be asked (they get fresh states).
+}
+
+void Service::advance(double seconds) {
+    ServiceState& s = state();
+    s.now += seconds;
+    if (s.due.empty()) return;
+    const double now = s.now + kDueSlack;
+    // Copy: completing one object never queues another, but keep the loop independent of that.
+    std::vector<AdState*> due = s.due;
+    for (AdState* a : due) {
+        if (a->init == InitState::Pending && !s.options.initNever && a->initDue <= now) {
+            a->init = InitState::Done;
+            recordEvent(*a, "initialized");
+        }
+        if (a->loading && a->loadDue <= now) {
+            a->loading = false;
+            if (s.options.failLoads) {
+                recordEvent(*a, "loadFailed");
+            } else {
+                if (a->interstitial) a->loaded = true;
+                recordEvent(*a, "loaded");
+            }
+        }
+        if (a->showing && a->showUntil <= now) closeShown(*a);
+    }
+    s.due.erase(std::remove_if(s.due.begin(), s.due.end(),
+                               [](AdState* a) {
+                                   const bool stillDue =
+                                       a->init == InitState::Pending || a->loading || a->showing;
+                                   if (!stillDue) a->queued = false;
+                                   return !stillDue;
+                               }),
+                s.due.end());
+}
+
+bool Service::interstitialShowing() const {
+    for (AdState* a : state().due)
+        if (a->showing) return true;
+    return false;
+}
+
+void Service::closeInterstitial() {
+    for (AdState* a : state().due)
+        if (a->showing) closeShown(*a);
+}
+
+std::vector<const BannerView*> Service::shownBanners() const {
+    std::vector<const BannerView*> out;
+    for (BannerView* b : state().bannerObjects)
+        if (b->isShown()) out.push_back(b);
+    return out;
+}
+
+}  // namespace platform::ads

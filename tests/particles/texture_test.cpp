@@ -1,0 +1,198 @@
+// Particle images: a file beside the property list, an embedded PNG in gzip or zlib, and the default dot.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "particle_fixture.h"
+
+using namespace particletest;
+using engine::ParticleSystem;
+
+namespace {
+
+struct Pixel {
+    uint8_t r, g, b, a;
+};
+
+// A 4 x 2 image, each pixel different, saved as PNG under `path`.
+const Pixel kImage[8] = {{255, 0, 0, 255},   {0, 255, 0, 255},    {0, 0, 255, 255},   {255, 255, 255, 0},
+                         {200, 100, 50, 128}, {10, 20, 30, 40},   {0, 0, 0, 255},     {90, 180, 45, 200}};
+
+void savePng(const std::filesystem::path& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 8; ++i) {
+        uint8_t* p = static_cast<uint8_t*>(s->pixels) + (i / 4) * s->pitch + (i % 4) * 4;
+        p[0] = kImage[i].r;
+        p[1] = kImage[i].g;
+        p[2] = kImage[i].b;
+        p[3] = kImage[i].a;
+    }
+    ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string compress(const std::string& bytes, bool gzip) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&zs, uLong(bytes.size())) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = uInt(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string base64(const std::string& bytes) {
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out += abc[(v >> k) & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+        out += std::string{abc[v >> 18], abc[(v >> 12) & 63], '=', '='};
+    } else if (i + 2 == bytes.size()) {
+        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8;
+        out += std::string{abc[v >> 18], abc[(v >> 12) & 63], abc[(v >> 6) & 63], '='};
+    }
+    return out;
+}
+
+}  // namespace
+
+class ParticleTextureTest : public ParticleTest {
+protected:
+    std::string pngBytes() {
+        savePng(dir / "source.png");
+        return readBytes(dir / "source.png");
+    }
+    // The default dot: a white 32 x 32 disc, clear in the corners, solid in the middle.
+    static void expectDot(const engine::Texture* t) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_FALSE(t->placeholder);
+        ASSERT_EQ(t->width, 32);
+        ASSERT_EQ(t->height, 32);
+        ASSERT_EQ(t->rgba.size(), 32u * 32u * 4u);
+        EXPECT_EQ(t->rgba[3], 0);
+        EXPECT_EQ(t->rgba[(16 * 32 + 16) * 4 + 3], 255);
+    }
+};
+
+TEST_F(ParticleTextureTest, EmbeddedPngInGzipOrZlibKeepsItsPixels) {
+    const std::string png = pngBytes();
+    for (bool gzip : {true, false}) {
+        SCOPED_TRACE(gzip ? "gzip" : "zlib");
+        const std::string name = gzip ? "gz.plist" : "z.plist";
+        auto ps = effect(Plist::basic().text("textureImageData", base64(compress(png, gzip))), name);
+        const engine::Texture* t = ps->texture();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->width, 4);
+        ASSERT_EQ(t->height, 2);
+        ASSERT_EQ(t->rgba.size(), 32u);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(t->rgba[i * 4 + 0], kImage[i].r) << i;
+            EXPECT_EQ(t->rgba[i * 4 + 1], kImage[i].g) << i;
+            EXPECT_EQ(t->rgba[i * 4 + 2], kImage[i].b) << i;
+            EXPECT_EQ(t->rgba[i * 4 + 3], kImage[i].a) << i;
+        }
+    }
+    EXPECT_TRUE(logs.errors().empty());
+}
+
+TEST_F(ParticleTextureTest, EffectsOfOneFileShareOneImageThatStaysValid) {
+    const auto plist = Plist::basic().text("textureImageData", base64(compress(pngBytes(), true)));
+    auto first = effect(plist);
+    auto second = effect(plist);
+    EXPECT_EQ(first->texture(), second->texture());
+    EXPECT_EQ(first->texture()->width, 4);
+    // A fresh cache (as a new launch in tests) gets the image back without complaints.
+    engine::Director::get().textureCache().clear();
+    auto third = effect(plist);
+    EXPECT_EQ(third->texture()->width, 4);
+    EXPECT_FALSE(third->texture()->placeholder);
+    EXPECT_TRUE(logs.errors().empty());
+}
+
+TEST_F(ParticleTextureTest, PremultipliedEffectsKeepStraightPixelsForThePainter) {
+    // The painter makes its own premultiplied copy: multiplying here as well would darken the edges twice.
+    auto ps = effect(Plist::basic()
+                         .num("blendFuncSource", 1)
+                         .num("blendFuncDestination", 771)
+                         .text("textureImageData", base64(compress(pngBytes(), true))));
+    ASSERT_EQ(ps->blendMode(), engine::BlendMode::Premultiplied);
+    const auto& rgba = ps->texture()->rgba;
+    ASSERT_EQ(rgba.size(), 32u);
+    EXPECT_EQ(rgba[4 * 4 + 0], 200);
+    EXPECT_EQ(rgba[4 * 4 + 1], 100);
+    EXPECT_EQ(rgba[4 * 4 + 2], 50);
+    EXPECT_EQ(rgba[4 * 4 + 3], 128);
+}
+
+TEST_F(ParticleTextureTest, ABrokenEmbeddedImageIsReportedWithThePlistAndDrawsTheDot) {
+    struct Case {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"not base64", "%%%%"},
+        {"not compressed", base64("plain bytes, not a zlib stream")},
+        {"truncated gzip", base64(compress(std::string(2000, 'x'), true).substr(0, 20))},
+        {"no image inside", base64(compress("GIF? no, just text", true))},
+    };
+    // Each broken image is reported once per process: fresh names keep repeated runs meaningful.
+    static int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.lines.clear();
+        const std::string name = "broken" + std::to_string(n++) + ".plist";
+        auto ps = effect(Plist::basic().text("textureImageData", c.data), name);
+        ASSERT_TRUE(ps->loaded());
+        expectDot(ps->texture());
+        const auto errors = logs.errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(name), std::string::npos) << errors[0];
+        ps->advance(0.1f);
+        EXPECT_FALSE(ps->particles().empty());  // the effect still plays, with the dot
+    }
+}
+
+TEST_F(ParticleTextureTest, AnImageFileBesideThePlistComesFirst) {
+    std::filesystem::create_directories(dir / "fx");
+    savePng(dir / "fx" / "dust.png");
+    const auto plist = Plist::basic().text("textureFileName", "dust.png").text("textureImageData", "%%%%");
+    auto ps = effect(plist, "fx/dust.plist");
+    ASSERT_NE(ps->texture(), nullptr);
+    EXPECT_EQ(ps->texture()->file, "fx/dust.png");
+    EXPECT_EQ(ps->texture()->width, 4);
+    EXPECT_TRUE(logs.errors().empty());  // the broken embedded copy is never looked at
+}
+
+TEST_F(ParticleTextureTest, WithoutAnyImageTheEffectDrawsTheDot) {
+    // A name that is not shipped and nothing embedded is a missing asset; no name at all is the
+    // editor's way of asking for the default.
+    static int run = 0;  // reported once per process: a fresh name on every run
+    const std::string image = "gone" + std::to_string(run++) + ".png";
+    auto missing = effect(Plist::basic().text("textureFileName", image), "missing.plist");
+    expectDot(missing->texture());
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find(image), std::string::npos);
+    EXPECT_NE(logs.errors()[0].find("missing.plist"), std::string::npos);
+
+    logs.lines.clear();
+    auto none = effect(Plist::basic().text("textureFileName", ""), "none.plist");
+    expectDot(none->texture());
+    EXPECT_TRUE(logs.errors().empty());
+}

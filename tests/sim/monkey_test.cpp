@@ -1,0 +1,131 @@
+// The monkey: invariant checks catch broken state, a long random run keeps every invariant, and the
+// replay script reproduces what the monkey found.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/sprite.h"
+#include "game/common/look_registry.h"
+#include "sim_support.h"
+#include "tools/sim/monkey.h"
+#include "tools/sim/simulator.h"
+
+namespace {
+
+class Monkey : public testing::Test {
+protected:
+    void SetUp() override {
+        MUSIC = 1;
+        for (auto& e : game::lookRegistry()) *e.value = 0;
+    }
+    void TearDown() override { SetUp(); }
+};
+
+bool mentions(const std::vector<std::string>& found, const std::string& what) {
+    for (auto& f : found)
+        if (f.find(what) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(Monkey, InvariantsHoldAtLaunchAndCatchBrokenValues) {
+    sim::Simulator s;
+    EXPECT_TRUE(sim::checkInvariants(s).empty());
+
+    BRIDGE_DU_STOCKINGS = 9;  // one above its category's last item
+    BRIDGE_HAIR = -1;
+    MUSIC = 2;
+    auto* odd = s.screen()->addChild(engine::Sprite::create(), 3);
+    odd->setName("oddSprite");
+    odd->setPosition(NAN, 1);
+    auto found = sim::checkInvariants(s);
+    EXPECT_TRUE(mentions(found, "BRIDGE_DU_STOCKINGS is 9")) << testing::PrintToString(found);
+    EXPECT_TRUE(mentions(found, "BRIDGE_HAIR is -1"));
+    EXPECT_TRUE(mentions(found, "MUSIC is 2"));
+    EXPECT_TRUE(mentions(found, "oddSprite"));
+    EXPECT_EQ(found.size(), 4u);
+
+    EXPECT_TRUE(sim::expectedErrorLog("Showing Next Button", "DONE"));
+    EXPECT_FALSE(sim::expectedErrorLog("engine", "DONE"));
+}
+
+TEST_F(Monkey, TwoThousandInputsKeepEveryInvariant) {
+    sim::MonkeyOptions mo;
+    mo.inputs = 2000;
+    mo.sim.seed = 2024;
+    const sim::MonkeyReport r = sim::runMonkey(mo);
+    EXPECT_EQ(r.inputs, 2000);
+    EXPECT_TRUE(r.violations.empty()) << sim::formatMonkeyReport(r, mo);
+    EXPECT_TRUE(r.screens.count("HelloWorld"));
+    EXPECT_TRUE(r.screens.count("Level_Screen")) << sim::formatMonkeyReport(r, mo);
+    EXPECT_GT(r.frames, 2000u);
+    EXPECT_TRUE(r.replayWritten.empty());
+}
+
+TEST_F(Monkey, SameSeedPlaysTheSameGame) {
+    sim::MonkeyOptions mo;
+    mo.inputs = 300;
+    mo.sim.seed = 5;
+    std::ostringstream a, b;
+    mo.trace = &a;
+    auto ra = sim::runMonkey(mo);
+    mo.trace = &b;
+    auto rb = sim::runMonkey(mo);
+    EXPECT_FALSE(a.str().empty());
+    EXPECT_EQ(a.str(), b.str());
+    EXPECT_EQ(ra.frames, rb.frames);
+    EXPECT_EQ(ra.screens, rb.screens);
+}
+
+// With the stage selection background missing, the monkey sees the engine's error as soon as it opens
+// that screen; its replay script, run from a fresh launch, brings up the same error at its end.
+TEST_F(Monkey, ReplayReproducesTheFirstViolation) {
+    namespace fs = std::filesystem;
+    auto dir = simtest::scratchDir("monkey_replay");
+    const fs::path pack = dir / "pack";
+    fs::create_directories(pack);
+    for (auto& entry : fs::directory_iterator(BELLADORA_DEFAULT_ASSETS))
+        if (entry.path().filename() != "levelscreen_bg.png")
+            fs::create_symlink(fs::absolute(entry.path()), pack / entry.path().filename());
+
+    sim::MonkeyOptions mo;
+    mo.inputs = 3000;
+    mo.sim.seed = 3;
+    mo.sim.assets = pack.string();
+    mo.replayPath = (dir / "replay.script").string();
+    const sim::MonkeyReport r = sim::runMonkey(mo);
+    ASSERT_FALSE(r.violations.empty()) << sim::formatMonkeyReport(r, mo);
+    EXPECT_NE(r.violations[0].what.find("levelscreen_bg.png"), std::string::npos) << r.violations[0].what;
+    EXPECT_GT(r.violations[0].input, 0);
+    ASSERT_EQ(r.replayWritten, mo.replayPath);
+    const std::string report = sim::formatMonkeyReport(r, mo);
+    EXPECT_NE(report.find("seed 3 input " + std::to_string(r.violations[0].input)), std::string::npos) << report;
+
+    std::vector<sim::ScriptCommand> script;
+    std::string error;
+    ASSERT_TRUE(sim::parseScript(simtest::readFile(mo.replayPath), script, error)) << error;
+    ASSERT_FALSE(script.empty());
+
+    SetUp();
+    sim::Simulator s(mo.sim);
+    ASSERT_EQ(s.run(script, error), 0) << error;
+    int errors = 0;
+    for (auto& line : s.traceLines()) {
+        auto j = nlohmann::json::parse(line);
+        if (j["kind"] == "log" && j["priority"] == "error") {
+            ++errors;
+            EXPECT_NE(j["text"].get<std::string>().find("levelscreen_bg.png"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(Monkey, CommandLineReportsAndExitsZeroWhenAllHolds) {
+    SIMTEST_NEEDS_BINARY();
+    auto r = simtest::runBinary("--monkey 200 --seed 11", "", "monkey_cli");
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("200 inputs"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("screens visited"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("violations: 0"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Regenerates docs/screens/: builds the simulator and the placeholder pack, then plays the demo script.
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-"$root/build"}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target belladora-sim assets -j 8
+mkdir -p "$root/docs/screens"
+cd "$root"
+"$build/belladora-sim" --script tools/demo/demo.script --trace /dev/null
+echo "pictures written to $root/docs/screens:"
+ls "$root/docs/screens"
