@@ -53,8 +53,10 @@ std::vector<Token> tokenize(const std::string& src) {
             // Preprocessor lines: keep #include "x.h" out of the way, but scan #define bodies.
             size_t end = src.find('\n', i);
             std::string directive = src.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            if (directive.find("include") != std::string::npos) i = end == std::string::npos ? n : end;
-            else ++i;
+            if (directive.find("include") != std::string::npos)
+                i = end == std::string::npos ? n : end;
+            else
+                ++i;
         } else if (c == 'R' && peek(1) == '"') {
             size_t open = src.find('(', i + 2);
             std::string delim = src.substr(i + 2, open - i - 2);
@@ -76,8 +78,10 @@ std::vector<Token> tokenize(const std::string& src) {
                 }
             }
             ++i;
-            if (!out.empty() && out.back().kind == Tok::String) out.back().text += s;  // "a" "b" is "ab"
-            else out.push_back({Tok::String, s, line});
+            if (!out.empty() && out.back().kind == Tok::String)
+                out.back().text += s;  // "a" "b" is "ab"
+            else
+                out.push_back({Tok::String, s, line});
         } else if (c == '\'') {
             ++i;
             while (i < n && src[i] != '\'') i += src[i] == '\\' ? 2 : 1;
@@ -85,17 +89,20 @@ std::vector<Token> tokenize(const std::string& src) {
             out.push_back({Tok::Punct, "'c'", line});
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             std::string s;
-            while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '.' || src[i] == '\''))
+            while (i < n &&
+                   (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '.' || src[i] == '\''))
                 s += src[i++];
             out.push_back({Tok::Number, s, line});
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             std::string s;
-            while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '_')) s += src[i++];
+            while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '_'))
+                s += src[i++];
             // String prefixes (u8"", L"") belong to the literal that follows.
             if ((s == "u8" || s == "L" || s == "u" || s == "U") && i < n && src[i] == '"') continue;
             out.push_back({Tok::Ident, s, line});
         } else {
-            static const char* two[] = {"::", "<=", ">=", "==", "!=", "&&", "||", "++", "--", "->", "<<", ">>"};
+            static const char* two[] = {"::", "<=", ">=", "==", "!=", "&&",
+                                        "||", "++", "--", "->", "<<", ">>"};
             std::string s(1, c);
             for (const char* t : two)
                 if (c == t[0] && peek(1) == t[1]) s = t;
@@ -153,8 +160,12 @@ private:
             ++i_;
             auto b = additive();
             if (!b) return std::nullopt;
-            a = op == "<" ? *a < *b : op == ">" ? *a > *b : op == "<=" ? *a <= *b : op == ">=" ? *a >= *b
-                : op == "==" ? *a == *b : *a != *b;
+            a = op == "<"    ? *a < *b
+                : op == ">"  ? *a > *b
+                : op == "<=" ? *a <= *b
+                : op == ">=" ? *a >= *b
+                : op == "==" ? *a == *b
+                             : *a != *b;
         }
         return a;
     }
@@ -206,7 +217,7 @@ private:
 
 struct Loop {
     std::string var;
-    long from, to;          // inclusive
+    long from, to;  // inclusive
     size_t bodyBegin, bodyEnd;
 };
 
@@ -215,8 +226,10 @@ size_t matching(const std::vector<Token>& t, size_t open) {
     int depth = 0;
     for (size_t i = open; i < t.size(); ++i) {
         if (t[i].kind != Tok::Punct) continue;
-        if (t[i].text == o) ++depth;
-        else if (t[i].text == c && --depth == 0) return i;
+        if (t[i].text == o)
+            ++depth;
+        else if (t[i].text == c && --depth == 0)
+            return i;
     }
     return t.size();
 }
@@ -245,9 +258,12 @@ std::vector<Loop> findLoops(const std::vector<Token>& t) {
             for (bodyEnd = bodyBegin; bodyEnd < t.size(); ++bodyEnd) {
                 const std::string& s = t[bodyEnd].text;
                 if (t[bodyEnd].kind != Tok::Punct) continue;
-                if (s == "(" || s == "{" || s == "[") ++depth;
-                else if (s == ")" || s == "}" || s == "]") --depth;
-                else if (s == ";" && depth <= 0) break;
+                if (s == "(" || s == "{" || s == "[")
+                    ++depth;
+                else if (s == ")" || s == "}" || s == "]")
+                    --depth;
+                else if (s == ";" && depth <= 0)
+                    break;
             }
         }
         loops.push_back({var, *from, last, bodyBegin, bodyEnd});
@@ -255,7 +271,8 @@ std::vector<Loop> findLoops(const std::vector<Token>& t) {
     return loops;
 }
 
-// The argument ranges [begin, end) of the innermost ( ) or { } group around token `at`, and which one holds it.
+// The argument ranges [begin, end) of the innermost ( ) or { } group around token `at`, and which one holds
+// it.
 bool enclosingArguments(const std::vector<Token>& t, size_t at, std::vector<std::pair<size_t, size_t>>& args,
                         size_t& which) {
     int depth = 0;
@@ -263,7 +280,8 @@ bool enclosingArguments(const std::vector<Token>& t, size_t at, std::vector<std:
     for (size_t i = at; i-- > 0;) {
         if (t[i].kind != Tok::Punct) continue;
         const std::string& s = t[i].text;
-        if (s == ")" || s == "}" || s == "]") ++depth;
+        if (s == ")" || s == "}" || s == "]")
+            ++depth;
         else if (s == "(" || s == "{" || s == "[") {
             if (depth == 0) {
                 open = i;
@@ -282,8 +300,10 @@ bool enclosingArguments(const std::vector<Token>& t, size_t at, std::vector<std:
     for (size_t i = open + 1; i <= close && i < t.size(); ++i) {
         const std::string& s = t[i].text;
         bool punct = t[i].kind == Tok::Punct;
-        if (punct && (s == "(" || s == "{" || s == "[")) ++depth;
-        else if (punct && (s == ")" || s == "}" || s == "]") && depth > 0) --depth;
+        if (punct && (s == "(" || s == "{" || s == "["))
+            ++depth;
+        else if (punct && (s == ")" || s == "}" || s == "]") && depth > 0)
+            --depth;
         else if (i == close || (punct && s == "," && depth == 0)) {
             if (at >= start && at < i) which = args.size();
             args.push_back({start, i});
@@ -293,7 +313,8 @@ bool enclosingArguments(const std::vector<Token>& t, size_t at, std::vector<std:
     return true;
 }
 
-std::set<int> itemsFor(const std::vector<Token>& t, const std::vector<Loop>& loops, size_t at, bool printfPattern) {
+std::set<int> itemsFor(const std::vector<Token>& t, const std::vector<Loop>& loops, size_t at,
+                       bool printfPattern) {
     std::vector<std::pair<size_t, size_t>> args;
     size_t which = 0;
     if (!enclosingArguments(t, at, args, which)) return {};
@@ -319,7 +340,8 @@ std::set<int> itemsFor(const std::vector<Token>& t, const std::vector<Loop>& loo
         for (const Loop& l : loops) {
             bool uses = false;
             for (size_t k = b; k < e; ++k) uses |= t[k].kind == Tok::Ident && t[k].text == l.var;
-            if (uses && l.bodyBegin <= at && at < l.bodyEnd && (!inner || l.bodyBegin >= inner->bodyBegin)) inner = &l;
+            if (uses && l.bodyBegin <= at && at < l.bodyEnd && (!inner || l.bodyBegin >= inner->bodyBegin))
+                inner = &l;
         }
         if (!inner) {
             if (printfPattern) break;
@@ -400,7 +422,8 @@ ScanResult scanTree(const std::string& folder) {
     for (auto& e : fs::recursive_directory_iterator(folder)) {
         if (!e.is_regular_file()) continue;
         std::string name = e.path().filename().string();
-        if (name.ends_with(".h") || name.ends_with(".cpp") || name.ends_with(".h.in")) files.push_back(e.path());
+        if (name.ends_with(".h") || name.ends_with(".cpp") || name.ends_with(".h.in"))
+            files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     ScanResult all;

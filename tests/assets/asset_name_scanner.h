@@ -32,11 +32,11 @@ struct NameUse {
 };
 
 struct FamilyUse {
-    std::string prefix;                // text before the number
-    std::string suffix = ".png";       // text after it
-    int digits = 2;                    // zero-padded width; 0 = unpadded
-    std::set<int> items;               // empty when the numbers could not be worked out
-    bool printfPattern = false;        // "name_%02d.png" rather than a bare prefix
+    std::string prefix;           // text before the number
+    std::string suffix = ".png";  // text after it
+    int digits = 2;               // zero-padded width; 0 = unpadded
+    std::set<int> items;          // empty when the numbers could not be worked out
+    bool printfPattern = false;   // "name_%02d.png" rather than a bare prefix
     std::string source;
     int line = 0;
 

@@ -33,9 +33,11 @@ TEST(AssetNameScanner, FindsWholeNamesAndIgnoresCommentsIncludesAndBareSuffixes)
         std::string joined = "spasection_" "bg.png";
         std::string suffix = ".png";
         const char* odd = "makeup_blusher-icon..png";
-    )src", "fixture.cpp");
-    EXPECT_EQ(namesOf(r), (std::set<std::string>{"spasection_head towel.png", "towel touch.mp3", "Clean Stars.plist",
-                                                 "spasection_bg.png", "makeup_blusher-icon..png"}));
+    )src",
+                              "fixture.cpp");
+    EXPECT_EQ(namesOf(r),
+              (std::set<std::string>{"spasection_head towel.png", "towel touch.mp3", "Clean Stars.plist",
+                                     "spasection_bg.png", "makeup_blusher-icon..png"}));
     EXPECT_EQ(r.names[0].line, 5);
 }
 
@@ -51,7 +53,8 @@ TEST(AssetNameScanner, WorksOutItemNumbersFromCountsLoopsAndPatterns) {
         for (int i = 0; i < 3; ++i) std::snprintf(buf, sizeof buf, "makeup_eyes_%02d.png", i + 1);
         std::string cut = "cut_" + std::to_string(k) + ".png";
         std::string unknown = itemFile("dressup_bag_", index);
-    )src", "fixture.cpp");
+    )src",
+                              "fixture.cpp");
     auto items = [&](const char* prefix) {
         const FamilyUse* f = family(r, prefix);
         return f ? f->items : std::set<int>{-1};
@@ -79,7 +82,8 @@ TEST(GameAssetNames, EveryNameTheGameUsesIsInTheManifest) {
     auto manifest = manifestByName();
     ASSERT_FALSE(manifest.empty());
     ScanResult r = scanTree(std::string(BELLADORA_SOURCE_DIR) + "/game");
-    ASSERT_FALSE(r.names.empty()) << "no asset names found under game/: the scanner no longer understands the code";
+    ASSERT_FALSE(r.names.empty())
+        << "no asset names found under game/: the scanner no longer understands the code";
     for (auto& use : r.names)
         EXPECT_TRUE(manifest.count(use.file)) << use.source << ":" << use.line << " uses \"" << use.file
                                               << "\", which the manifest does not list";

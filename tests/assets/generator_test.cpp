@@ -1,15 +1,13 @@
 // belladora-assetgen run as the build runs it: the same bytes every time, progress lines, and clear errors.
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "assets_support.h"
 
@@ -96,12 +94,13 @@ TEST(Generator, DrawsAnyManifestLineEvenWithoutADrawingOfItsOwn) {
         m << "# a manifest of our own\n"
           << "new button.png\timage\t33\t21\ta button nobody drew yet\n"
           << "new effect.plist\tparticle\t-\t-\tsomething\n"
+          << "particle_star.png\timage\t32\t32\tits texture\n"
           << "new sound.mp3\tsound\t-\t-\tsomething\n";
     }
     fs::path out = dir.path() / "out";
     GeneratorRun r = runGenerator("--manifest " + quoted(manifest.string()) + " " + quoted(out.string()));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(folderContents(out).size(), 3u);
+    EXPECT_EQ(folderContents(out).size(), 4u);
     SDL_Surface* s = IMG_Load((out / "new button.png").string().c_str());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 33);
@@ -116,18 +115,20 @@ TEST(Generator, RefusesABadManifestNamingTheLine) {
         const char* text;
         const char* expected;
     };
-    for (Case c : {Case{"a.png\timage\t10\n", "line 1"}, Case{"# c\na.png\timage\t0\t10\tx\n", "line 2"},
-                   Case{"a.png\tpicture\t1\t1\tx\n", "unknown kind"},
-                   Case{"a.png\timage\t1\t1\tx\na.png\timage\t1\t1\tx\n", "twice"},
-                   Case{"../a.png\timage\t1\t1\tx\n", "bad file name"},
-                   Case{"a.mp3\tsound\t1\t1\tx\n", "not an image"}}) {
+    for (Case c :
+         {Case{"a.png\timage\t10\n", "line 1"}, Case{"# c\na.png\timage\t0\t10\tx\n", "line 2"},
+          Case{"a.png\tpicture\t1\t1\tx\n", "unknown kind"},
+          Case{"a.png\timage\t1\t1\tx\na.png\timage\t1\t1\tx\n", "twice"},
+          Case{"../a.png\timage\t1\t1\tx\n", "bad file name"},
+          Case{"a.mp3\tsound\t1\t1\tx\n", "not an image"},
+          Case{"a.png\timage\t1\t1\tx\nBack_Stars.plist\tparticle\t-\t-\tx\n", "particle_star.png"}}) {
         TempDir dir("bad");
         {
             std::ofstream m(dir.path() / "manifest");
             m << c.text;
         }
         GeneratorRun r = runGenerator("--manifest " + quoted((dir.path() / "manifest").string()) + " " +
-                             quoted((dir.path() / "out").string()));
+                                      quoted((dir.path() / "out").string()));
         EXPECT_NE(r.status, 0) << c.text;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(dir.path() / "out" / "a.png"));

@@ -51,8 +51,9 @@ TEST(Pack, EveryImageDecodesAtTheManifestSize) {
         EXPECT_EQ(s->w, l.width) << l.file;
         EXPECT_EQ(s->h, l.height) << l.file;
         // Only the full-screen backgrounds are opaque (and so stored without alpha).
-        if (l.width != 768 || l.height != 1024)
-            EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(s->format->format)) << l.file << " has no alpha channel";
+        bool background = l.width == 768 && l.height == 1024;
+        EXPECT_TRUE(background || SDL_ISPIXELFORMAT_ALPHA(s->format->format))
+            << l.file << " has no alpha channel";
         SDL_FreeSurface(s);
     }
 }

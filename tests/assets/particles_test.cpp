@@ -1,4 +1,6 @@
 // Every particle effect of the pack loads in the engine without complaint and has its texture in the pack.
+#include "engine/particles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "assets_support.h"
 #include "engine/director.h"
-#include "engine/particles.h"
 #include "engine/recorder.h"
 
 namespace assets_test {
@@ -45,10 +46,11 @@ TEST_F(PackParticles, EveryEffectLoadsWithItsTextureAndEmits) {
         ++effects;
         engine::ParticleConfig cfg;
         std::string error;
-        ASSERT_TRUE(engine::loadParticleConfig((fs::path(kPackDir) / file).string(), cfg, error)) << file << ": " << error;
+        ASSERT_TRUE(engine::loadParticleConfig((fs::path(kPackDir) / file).string(), cfg, error))
+            << file << ": " << error;
         ASSERT_FALSE(cfg.textureFileName.empty()) << file;
-        EXPECT_TRUE(fs::is_regular_file(fs::path(kPackDir) / cfg.textureFileName)) << file << " names "
-                                                                                   << cfg.textureFileName;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(kPackDir) / cfg.textureFileName))
+            << file << " names " << cfg.textureFileName;
         auto it = manifest.find(cfg.textureFileName);
         EXPECT_TRUE(it != manifest.end() && it->second.kind == "image")
             << cfg.textureFileName << " (texture of " << file << ") is not an image of the manifest";
@@ -75,9 +77,10 @@ TEST_F(PackParticles, EndlessAndFiniteEffectsAsTheGameUsesThem) {
         const char* file;
         bool endless;
     };
-    for (Case c : {Case{"Back_Stars.plist", true}, Case{"water_Shower.plist", true}, Case{"Smoke.plist", true},
-                   Case{"Clean Stars.plist", false}, Case{"Hair_partical.plist", false},
-                   Case{"star_blue.plist", false}, Case{"star_earring.plist", false}}) {
+    for (Case c :
+         {Case{"Back_Stars.plist", true}, Case{"water_Shower.plist", true}, Case{"Smoke.plist", true},
+          Case{"Clean Stars.plist", false}, Case{"Hair_partical.plist", false},
+          Case{"star_blue.plist", false}, Case{"star_earring.plist", false}}) {
         auto system = engine::ParticleSystem::create(c.file);
         ASSERT_TRUE(system->loaded()) << c.file;
         for (int i = 0; i < 60 * 5; ++i) system->advance(1.0f / 60);

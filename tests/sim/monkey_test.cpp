@@ -1,5 +1,7 @@
 // The monkey: invariant checks catch broken state, a long random run keeps every invariant, and the
 // replay script reproduces what the monkey found.
+#include "tools/sim/monkey.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "engine/sprite.h"
 #include "game/common/look_registry.h"
 #include "sim_support.h"
-#include "tools/sim/monkey.h"
 #include "tools/sim/simulator.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(Monkey, InvariantsHoldAtLaunchAndCatchBrokenValues) {
 TEST_F(Monkey, TwoThousandInputsKeepEveryInvariant) {
     sim::MonkeyOptions mo;
     mo.inputs = 2000;
-    mo.sim.seed = 2024;
+    mo.sim.seed = 1;  // a game that gets as far as the final showcase
     const sim::MonkeyReport r = sim::runMonkey(mo);
     EXPECT_EQ(r.inputs, 2000);
     EXPECT_TRUE(r.violations.empty()) << sim::formatMonkeyReport(r, mo);
@@ -98,7 +99,8 @@ TEST_F(Monkey, ReplayReproducesTheFirstViolation) {
     EXPECT_GT(r.violations[0].input, 0);
     ASSERT_EQ(r.replayWritten, mo.replayPath);
     const std::string report = sim::formatMonkeyReport(r, mo);
-    EXPECT_NE(report.find("seed 3 input " + std::to_string(r.violations[0].input)), std::string::npos) << report;
+    EXPECT_NE(report.find("seed 3 input " + std::to_string(r.violations[0].input)), std::string::npos)
+        << report;
 
     std::vector<sim::ScriptCommand> script;
     std::string error;

@@ -1,4 +1,5 @@
-// Screenshots from scripts: a 768 x 1024 PNG of the frame, and a clear failure for a path that cannot be written.
+// Screenshots from scripts: a 768 x 1024 PNG of the frame, and a clear failure for a path that cannot be
+// written.
 #include <gtest/gtest.h>
 
 #include "sim_support.h"
@@ -8,7 +9,8 @@ namespace {
 
 // Width and height from a PNG's header chunk.
 bool pngSize(const std::string& bytes, uint32_t& w, uint32_t& h) {
-    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
         return false;
     auto be = [&](size_t at) {
         return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
@@ -23,8 +25,8 @@ TEST(Screenshot, ScriptWritesThePictureOfTheFrame) {
     SIMTEST_NEEDS_BINARY();
     auto dir = simtest::scratchDir("shot");
     const auto png = dir / "home.png";
-    auto r = simtest::runBinary("--trace " + (dir / "t.jsonl").string(), "wait 2\nscreenshot " + png.string() + "\n",
-                                "shot");
+    auto r = simtest::runBinary("--trace " + (dir / "t.jsonl").string(),
+                                "wait 2\nscreenshot " + png.string() + "\n", "shot");
     ASSERT_EQ(r.status, 0) << r.err;
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(pngSize(simtest::readFile(png), w, h));
@@ -35,8 +37,8 @@ TEST(Screenshot, ScriptWritesThePictureOfTheFrame) {
 TEST(Screenshot, UnwritablePathFailsWithTheLineAndStops) {
     SIMTEST_NEEDS_BINARY();
     auto dir = simtest::scratchDir("shot_fail");
-    auto r = simtest::runBinary("", "wait 1\nscreenshot " + (dir / "no" / "such" / "x.png").string() + "\ndump\n",
-                                "shot_fail");
+    auto r = simtest::runBinary(
+        "", "wait 1\nscreenshot " + (dir / "no" / "such" / "x.png").string() + "\ndump\n", "shot_fail");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("\"kind\":\"dump\""), std::string::npos);  // the lines after it do not run

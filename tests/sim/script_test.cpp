@@ -28,35 +28,29 @@ TEST_P(BadScripts, AreRejectedWithTheirLineNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadScripts,
-    testing::Values(BadScript{"wait 1\njump 3 4\n", 2, "unknown command \"jump\""},
-                    BadScript{"Tap 1 2\n", 1, "unknown command"},
-                    BadScript{"# fine\n\ntap 1\n", 3, "wrong number of arguments"},
-                    BadScript{"tap 1 2 3\n", 1, "wrong number of arguments"},
-                    BadScript{"dump now\n", 1, "wrong number of arguments"},
-                    BadScript{"screenshot\n", 1, "wrong number of arguments"},
-                    BadScript{"set BRIDGE_HAIR\n", 1, "wrong number of arguments"},
-                    BadScript{"wait soon\n", 1, "\"soon\" is not a number"},
-                    BadScript{"tap 1,5 2\n", 1, "not a number"},
-                    BadScript{"tap 0x10 2\n", 1, "not a number"},
-                    BadScript{"tap inf 2\n", 1, "not a number"},
-                    BadScript{"wait nan\n", 1, "not a number"},
-                    BadScript{"wait -1\n", 1, "wait"},
-                    BadScript{"frames 2.5\n", 1, "frames"},
-                    BadScript{"frames -3\n", 1, "frames"},
-                    BadScript{"drag 0 0 10 10 0\n", 1, "at least 1"},
-                    BadScript{"drag 0 0 10 10 1.5\n", 1, "at least 1"},
-                    BadScript{"key home\n", 1, "unknown key \"home\""},
-                    BadScript{"key BACK\n", 1, "unknown key"},
-                    BadScript{"set BRIDGE_HIAR 3\n", 1, "unknown variable \"BRIDGE_HIAR\""},
-                    BadScript{"set BRIDGE_HAIR 2.5\n", 1, "whole number"},
-                    BadScript{"set MUSIC 2147483648\n", 1, "32-bit"},
-                    BadScript{"set MUSIC -2147483649\n", 1, "32-bit"},
-                    BadScript{"down 1 2\nwait 1\ndown 3 4\n", 3, "down while a touch is down"},
-                    BadScript{"down 1 2\ntap 3 4\n", 2, "tap while a touch is down"},
-                    BadScript{"down 1 2\ndrag 1 2 3 4 2\n", 2, "drag while a touch is down"},
-                    BadScript{"move 1 2\n", 1, "move with no touch down"},
-                    BadScript{"down 1 2\nup 1 2\nup 1 2\n", 3, "up with no touch down"},
-                    BadScript{"tap 1 2\nmove 1 2\n", 2, "move with no touch down"}));
+    testing::Values(
+        BadScript{"wait 1\njump 3 4\n", 2, "unknown command \"jump\""},
+        BadScript{"Tap 1 2\n", 1, "unknown command"},
+        BadScript{"# fine\n\ntap 1\n", 3, "wrong number of arguments"},
+        BadScript{"tap 1 2 3\n", 1, "wrong number of arguments"},
+        BadScript{"dump now\n", 1, "wrong number of arguments"},
+        BadScript{"screenshot\n", 1, "wrong number of arguments"},
+        BadScript{"set BRIDGE_HAIR\n", 1, "wrong number of arguments"},
+        BadScript{"wait soon\n", 1, "\"soon\" is not a number"}, BadScript{"tap 1,5 2\n", 1, "not a number"},
+        BadScript{"tap 0x10 2\n", 1, "not a number"}, BadScript{"tap inf 2\n", 1, "not a number"},
+        BadScript{"wait nan\n", 1, "not a number"}, BadScript{"wait -1\n", 1, "wait"},
+        BadScript{"frames 2.5\n", 1, "frames"}, BadScript{"frames -3\n", 1, "frames"},
+        BadScript{"drag 0 0 10 10 0\n", 1, "at least 1"}, BadScript{"drag 0 0 10 10 1.5\n", 1, "at least 1"},
+        BadScript{"key home\n", 1, "unknown key \"home\""}, BadScript{"key BACK\n", 1, "unknown key"},
+        BadScript{"set BRIDGE_HIAR 3\n", 1, "unknown variable \"BRIDGE_HIAR\""},
+        BadScript{"set BRIDGE_HAIR 2.5\n", 1, "whole number"},
+        BadScript{"set MUSIC 2147483648\n", 1, "32-bit"}, BadScript{"set MUSIC -2147483649\n", 1, "32-bit"},
+        BadScript{"down 1 2\nwait 1\ndown 3 4\n", 3, "down while a touch is down"},
+        BadScript{"down 1 2\ntap 3 4\n", 2, "tap while a touch is down"},
+        BadScript{"down 1 2\ndrag 1 2 3 4 2\n", 2, "drag while a touch is down"},
+        BadScript{"move 1 2\n", 1, "move with no touch down"},
+        BadScript{"down 1 2\nup 1 2\nup 1 2\n", 3, "up with no touch down"},
+        BadScript{"tap 1 2\nmove 1 2\n", 2, "move with no touch down"}));
 
 TEST(ScriptParsing, ReadsEveryCommandWithItsArgumentsAndLine) {
     const std::string text =
@@ -140,22 +134,24 @@ TEST(CommandLine, HelpListsEveryOption) {
     SIMTEST_NEEDS_BINARY();
     auto r = simtest::runBinary("--help", "", "help");
     EXPECT_EQ(r.status, 0);
-    for (const char* opt : {"--assets", "--config", "--script", "--trace", "--seed", "--ad-init-delay",
-                            "--ad-load-delay", "--ad-fail", "--ad-init-never", "--monkey", "--monkey-out", "--help"})
+    for (const char* opt :
+         {"--assets", "--config", "--script", "--trace", "--seed", "--ad-init-delay", "--ad-load-delay",
+          "--ad-fail", "--ad-init-never", "--monkey", "--monkey-out", "--help"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
 TEST(CommandLine, OtherFailuresExitOneWithAMessage) {
     SIMTEST_NEEDS_BINARY();
     auto dir = simtest::scratchDir("failures");
-    auto r = simtest::runBinary("--trace " + (dir / "no" / "such" / "trace.jsonl").string(), "dump\n", "no_trace");
+    auto r =
+        simtest::runBinary("--trace " + (dir / "no" / "such" / "trace.jsonl").string(), "dump\n", "no_trace");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("trace"), std::string::npos) << r.err;
 
     simtest::writeFile(dir / "broken.json", "{\"appsflyer\": {}}");
     const auto trace = dir / "trace.jsonl";
-    r = simtest::runBinary("--config " + (dir / "broken.json").string() + " --trace " + trace.string(), "dump\n",
-                           "bad_config");
+    r = simtest::runBinary("--config " + (dir / "broken.json").string() + " --trace " + trace.string(),
+                           "dump\n", "bad_config");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
     EXPECT_FALSE(std::filesystem::exists(trace));  // nothing ran

@@ -49,8 +49,8 @@ inline std::string quoted(const std::string& s) {
 inline RunResult runBinary(const std::string& args, const std::string& script, const std::string& tag) {
     auto dir = scratchDir("run_" + tag);
     writeFile(dir / "in.script", script);
-    const std::string cmd = quoted(binaryPath()) + " " + args + " < " + quoted((dir / "in.script").string()) + " > " +
-                            quoted((dir / "out").string()) + " 2> " + quoted((dir / "err").string());
+    const std::string cmd = quoted(binaryPath()) + " " + args + " < " + quoted((dir / "in.script").string()) +
+                            " > " + quoted((dir / "out").string()) + " 2> " + quoted((dir / "err").string());
     RunResult r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -59,10 +59,10 @@ inline RunResult runBinary(const std::string& args, const std::string& script, c
     return r;
 }
 
-#define SIMTEST_NEEDS_BINARY()                                                                        \
-    do {                                                                                              \
-        if (!std::filesystem::exists(simtest::binaryPath()))                                          \
-            GTEST_SKIP() << "build the belladora-sim target first: " << simtest::binaryPath();        \
+#define SIMTEST_NEEDS_BINARY()                                                                 \
+    do {                                                                                       \
+        if (!std::filesystem::exists(simtest::binaryPath()))                                   \
+            GTEST_SKIP() << "build the belladora-sim target first: " << simtest::binaryPath(); \
     } while (0)
 
 inline std::vector<nlohmann::json> parseLines(const std::vector<std::string>& lines) {
@@ -84,7 +84,8 @@ inline std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // Records of one kind, in order.
-inline std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& records, const std::string& kind) {
+inline std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& records,
+                                          const std::string& kind) {
     std::vector<nlohmann::json> out;
     for (auto& r : records)
         if (r.value("kind", "") == kind) out.push_back(r);

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "engine/director.h"
+#include "engine/texture.h"
 #include "game/common/look_registry.h"
 #include "sim_support.h"
 #include "tools/sim/simulator.h"
@@ -172,7 +173,8 @@ TEST_F(Trace, SameScriptTwiceThroughTheBinaryGivesTheSameBytes) {
 TEST_F(Trace, SetTakesNegativeAndExtremeValues) {
     sim::Simulator s;
     std::string error;
-    ASSERT_EQ(s.run(parsed("set BRIDGE_HAIR -7\nset BRIDGE_DU_BAG 2147483647\nset MUSIC -2147483648\ndump\n"), error),
+    ASSERT_EQ(s.run(parsed("set BRIDGE_HAIR -7\nset BRIDGE_DU_BAG 2147483647\nset MUSIC -2147483648\ndump\n"),
+                    error),
               0);
     EXPECT_EQ(BRIDGE_HAIR, -7);
     EXPECT_EQ(BRIDGE_DU_BAG, 2147483647);
@@ -186,6 +188,36 @@ TEST_F(Trace, SetTakesNegativeAndExtremeValues) {
     // `set` is a test aid, not an input: it leaves no record and takes no time.
     EXPECT_TRUE(simtest::ofKind(simtest::parseLines(s.traceLines()), "input").empty());
     EXPECT_EQ(s.frame(), 0u);
+}
+
+TEST_F(Trace, EveryLaunchReportsAMissingImageAsAFreshProcessWould) {
+    namespace fs = std::filesystem;
+    auto dir = simtest::scratchDir("missing_image");
+    for (auto& entry : fs::directory_iterator(BELLADORA_DEFAULT_ASSETS))
+        if (entry.path().filename() != "mainscreen_bg.png")
+            fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename());
+    auto errorsOf = [](const sim::Simulator& s) {
+        int n = 0;
+        for (auto& r : simtest::ofKind(simtest::parseLines(s.traceLines()), "log"))
+            if (r["priority"] == "error") {
+                ++n;
+                EXPECT_NE(r["text"].get<std::string>().find("mainscreen_bg.png"), std::string::npos)
+                    << r.dump();
+                EXPECT_EQ(r["f"], 0);
+            }
+        return n;
+    };
+    sim::SimOptions options;
+    options.assets = dir.string();
+    for (int run = 0; run < 2; ++run) {
+        sim::Simulator s(options);
+        EXPECT_EQ(errorsOf(s), 1) << "run " << run;
+    }
+    for (int run = 0; run < 2; ++run) {
+        sim::Simulator s;
+        EXPECT_EQ(errorsOf(s), 0) << "run " << run;
+        EXPECT_GT(s.node("backgroundSprite")->contentSize().width, float(engine::kPlaceholderSize));
+    }
 }
 
 const char* const kExitScript =

@@ -98,8 +98,10 @@ void Canvas::star(double cx, double cy, double outer, double inner, int points, 
         double a = (90 + rotation) * M_PI / 180 + i * M_PI / points;
         double r = i % 2 == 0 ? outer : inner;
         double x = cx + std::cos(a) * r, y = cy + std::sin(a) * r;
-        if (i == 0) cairo_move_to(cr_, x, y);
-        else cairo_line_to(cr_, x, y);
+        if (i == 0)
+            cairo_move_to(cr_, x, y);
+        else
+            cairo_line_to(cr_, x, y);
     }
     cairo_close_path(cr_);
 }
@@ -159,7 +161,8 @@ void Canvas::text(double x, double y, const std::string& s, double size, Rgb c, 
     cairo_restore(cr_);
 }
 
-void Canvas::outlinedText(double x, double y, const std::string& s, double size, Rgb fillColour, Rgb outline) {
+void Canvas::outlinedText(double x, double y, const std::string& s, double size, Rgb fillColour,
+                          Rgb outline) {
     cairo_save(cr_);
     cairo_translate(cr_, x, y);
     cairo_matrix_t m;
@@ -191,12 +194,18 @@ Rgb hsv(double hue, double sat, double val) {
     double c = val * sat, h = std::fmod(hue, 360.0) / 60.0;
     double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
     double r = 0, g = 0, b = 0;
-    if (h < 1) r = c, g = x;
-    else if (h < 2) r = x, g = c;
-    else if (h < 3) g = c, b = x;
-    else if (h < 4) g = x, b = c;
-    else if (h < 5) r = x, b = c;
-    else r = c, b = x;
+    if (h < 1)
+        r = c, g = x;
+    else if (h < 2)
+        r = x, g = c;
+    else if (h < 3)
+        g = c, b = x;
+    else if (h < 4)
+        g = x, b = c;
+    else if (h < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
     double m = val - c;
     return {r + m, g + m, b + m};
 }

@@ -57,7 +57,8 @@ public:
     void verticalGradient(Rgb top, Rgb bottom);
 
     // Upright text centred on (x, y) in the current coordinates, whichever way y points.
-    void text(double x, double y, const std::string& s, double size, Rgb c, bool bold = true, double alpha = 1);
+    void text(double x, double y, const std::string& s, double size, Rgb c, bool bold = true,
+              double alpha = 1);
     // Text with a dark outline so it reads on any colour.
     void outlinedText(double x, double y, const std::string& s, double size, Rgb fillColour = kWhite,
                       Rgb outline = kInk);

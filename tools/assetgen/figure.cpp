@@ -20,8 +20,10 @@ void lidPath(Canvas& c, const Face& f, double side, double lift) {
     for (int i = 0; i <= 16; ++i) {
         double a = M_PI * i / 16.0;  // from the outer corner over the top to the inner corner
         double px = x + side * f.eyeRx * std::cos(a), py = f.eyeY + (f.eyeRy + lift) * std::sin(a);
-        if (i == 0) cairo_move_to(cr, px, py);
-        else cairo_line_to(cr, px, py);
+        if (i == 0)
+            cairo_move_to(cr, px, py);
+        else
+            cairo_line_to(cr, px, py);
     }
 }
 
@@ -44,7 +46,8 @@ void drawHead(Canvas& c, const Face& f) {
     c.stroke(kSkinShade, 4 * k);
     cairo_t* cr = c.cr();
     cairo_move_to(cr, f.cx - 14 * k, f.noseY);
-    cairo_curve_to(cr, f.cx - 6 * k, f.noseY - 12 * k, f.cx + 6 * k, f.noseY - 12 * k, f.cx + 14 * k, f.noseY);
+    cairo_curve_to(cr, f.cx - 6 * k, f.noseY - 12 * k, f.cx + 6 * k, f.noseY - 12 * k, f.cx + 14 * k,
+                   f.noseY);
     c.stroke(kSkinShade, 5 * k);
     c.line(f.cx + 4 * k, f.noseY + 50 * k, f.cx + 10 * k, f.noseY + 6 * k);
     c.stroke(kSkinShade, 3 * k, 0.6);
@@ -80,8 +83,8 @@ void drawClosedEyes(Canvas& c, const Face& f) {
         c.fill(kSkin);
         cairo_t* cr = c.cr();
         cairo_move_to(cr, x - f.eyeRx, f.eyeY);
-        cairo_curve_to(cr, x - f.eyeRx * 0.4, f.eyeY - f.eyeRy * 0.9, x + f.eyeRx * 0.4, f.eyeY - f.eyeRy * 0.9,
-                       x + f.eyeRx, f.eyeY);
+        cairo_curve_to(cr, x - f.eyeRx * 0.4, f.eyeY - f.eyeRy * 0.9, x + f.eyeRx * 0.4,
+                       f.eyeY - f.eyeRy * 0.9, x + f.eyeRx, f.eyeY);
         c.stroke(kInk, 4 * k);
         for (int i = 1; i <= 4; ++i) {
             double t = i / 5.0, px = x - f.eyeRx + 2 * f.eyeRx * t;
@@ -99,8 +102,8 @@ void drawBrows(Canvas& c, const Face& f, Rgb colour, double thickness, double ar
         double inner = x - s * f.eyeRx * 0.9, outer = x + s * f.eyeRx * 1.1;
         cairo_t* cr = c.cr();
         cairo_move_to(cr, inner, f.browY - tilt * k);
-        cairo_curve_to(cr, x - s * f.eyeRx * 0.2, f.browY + arch * k, x + s * f.eyeRx * 0.5, f.browY + arch * k,
-                       outer, f.browY - 4 * k + tilt * k * 0.3);
+        cairo_curve_to(cr, x - s * f.eyeRx * 0.2, f.browY + arch * k, x + s * f.eyeRx * 0.5,
+                       f.browY + arch * k, outer, f.browY - 4 * k + tilt * k * 0.3);
         c.stroke(colour, thickness * k);
     }
 }
@@ -122,16 +125,16 @@ void drawLips(Canvas& c, const Face& f, Rgb colour, double fullness) {
 }
 
 Rgb hairColour(int item) {
-    static constexpr Rgb colours[10] = {{0.45, 0.27, 0.13}, {0.95, 0.8, 0.38}, {0.12, 0.1, 0.13}, {0.82, 0.27, 0.1},
-                                        {0.58, 0.18, 0.14}, {0.9, 0.9, 0.86},  {0.96, 0.5, 0.72}, {0.3, 0.45, 0.92},
-                                        {0.56, 0.3, 0.78},  {0.25, 0.7, 0.4}};
+    static constexpr Rgb colours[10] = {
+        {0.45, 0.27, 0.13}, {0.95, 0.8, 0.38}, {0.12, 0.1, 0.13}, {0.82, 0.27, 0.1}, {0.58, 0.18, 0.14},
+        {0.9, 0.9, 0.86},   {0.96, 0.5, 0.72}, {0.3, 0.45, 0.92}, {0.56, 0.3, 0.78}, {0.25, 0.7, 0.4}};
     return colours[(item - 1) % 10];
 }
 
 Rgb lensColour(int item) {
-    static constexpr Rgb colours[10] = {{0.45, 0.28, 0.12}, {0.2, 0.45, 0.95}, {0.2, 0.65, 0.3}, {0.55, 0.55, 0.6},
-                                        {0.6, 0.25, 0.85},  {0.1, 0.7, 0.75},  {0.9, 0.65, 0.1}, {0.9, 0.2, 0.3},
-                                        {0.95, 0.45, 0.7},  {0.1, 0.1, 0.12}};
+    static constexpr Rgb colours[10] = {
+        {0.45, 0.28, 0.12}, {0.2, 0.45, 0.95}, {0.2, 0.65, 0.3}, {0.55, 0.55, 0.6}, {0.6, 0.25, 0.85},
+        {0.1, 0.7, 0.75},   {0.9, 0.65, 0.1},  {0.9, 0.2, 0.3},  {0.95, 0.45, 0.7}, {0.1, 0.1, 0.12}};
     return colours[(item - 1) % 10];
 }
 
@@ -292,9 +295,9 @@ void drawEyeliner(Canvas& c, const Face& f, int item) {
 }
 
 void drawEyelashes(Canvas& c, const Face& f, int item) {
-    static constexpr Rgb colours[10] = {{0.05, 0.05, 0.05}, {0.35, 0.2, 0.1}, {0.15, 0.2, 0.6}, {0.4, 0.15, 0.5},
-                                        {0.05, 0.05, 0.05}, {0.1, 0.45, 0.3}, {0.55, 0.1, 0.2}, {0.05, 0.05, 0.05},
-                                        {0.2, 0.35, 0.75},  {0.3, 0.3, 0.3}};
+    static constexpr Rgb colours[10] = {
+        {0.05, 0.05, 0.05}, {0.35, 0.2, 0.1}, {0.15, 0.2, 0.6},   {0.4, 0.15, 0.5},  {0.05, 0.05, 0.05},
+        {0.1, 0.45, 0.3},   {0.55, 0.1, 0.2}, {0.05, 0.05, 0.05}, {0.2, 0.35, 0.75}, {0.3, 0.3, 0.3}};
     double k = f.scale();
     int count = 5 + item % 4;
     double length = f.eyeRy * (0.6 + 0.12 * ((item - 1) % 5));
@@ -318,18 +321,18 @@ void drawEyelashes(Canvas& c, const Face& f, int item) {
 }
 
 void drawItemBrows(Canvas& c, const Face& f, int item) {
-    static constexpr Rgb colours[10] = {{0.35, 0.22, 0.12}, {0.6, 0.45, 0.25}, {0.12, 0.1, 0.1},   {0.7, 0.3, 0.15},
-                                        {0.45, 0.3, 0.2},   {0.5, 0.5, 0.5},   {0.85, 0.4, 0.65}, {0.25, 0.35, 0.8},
-                                        {0.5, 0.28, 0.7},   {0.2, 0.5, 0.3}};
+    static constexpr Rgb colours[10] = {
+        {0.35, 0.22, 0.12}, {0.6, 0.45, 0.25}, {0.12, 0.1, 0.1},  {0.7, 0.3, 0.15}, {0.45, 0.3, 0.2},
+        {0.5, 0.5, 0.5},    {0.85, 0.4, 0.65}, {0.25, 0.35, 0.8}, {0.5, 0.28, 0.7}, {0.2, 0.5, 0.3}};
     double thickness = 6 + (item % 4) * 2.5, arch = 6 + ((item - 1) % 3) * 7, tilt = ((item - 1) % 4) * 3 - 3;
     drawBrows(c, f, colours[(item - 1) % 10], thickness, arch, tilt);
     tinyNumber(c, f.cx, f.browY, item, 15 * f.scale());
 }
 
 void drawItemLips(Canvas& c, const Face& f, int item) {
-    static constexpr Rgb colours[10] = {{0.85, 0.1, 0.2},  {0.95, 0.45, 0.6}, {0.65, 0.1, 0.3},  {0.95, 0.5, 0.3},
-                                        {0.55, 0.2, 0.6},  {0.75, 0.45, 0.4}, {0.95, 0.2, 0.5},  {0.45, 0.05, 0.1},
-                                        {0.9, 0.65, 0.65}, {0.2, 0.2, 0.3}};
+    static constexpr Rgb colours[10] = {
+        {0.85, 0.1, 0.2},  {0.95, 0.45, 0.6}, {0.65, 0.1, 0.3},  {0.95, 0.5, 0.3},  {0.55, 0.2, 0.6},
+        {0.75, 0.45, 0.4}, {0.95, 0.2, 0.5},  {0.45, 0.05, 0.1}, {0.9, 0.65, 0.65}, {0.2, 0.2, 0.3}};
     drawLips(c, f, colours[(item - 1) % 10], 0.85 + 0.1 * ((item - 1) % 4));
     tinyNumber(c, f.lipsX + f.lipsHalfWidth * 1.12, f.lipsY, item, 15 * f.scale());
 }

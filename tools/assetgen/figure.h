@@ -8,12 +8,12 @@ namespace assetgen {
 // A face in design-frame coordinates (y up). The spa and makeup screens show it close up; the dress-up
 // and final screens show the same features small on the whole figure.
 struct Face {
-    double cx, cy, rx, ry;                  // head oval
+    double cx, cy, rx, ry;  // head oval
     double eyeY, leftEyeX, rightEyeX, eyeRx, eyeRy;
     double browY;
     double noseY;
     double lipsX, lipsY, lipsHalfWidth;
-    double cheekY, cheekDx;                 // blusher spots at cx +- cheekDx
+    double cheekY, cheekDx;                      // blusher spots at cx +- cheekDx
     double scale() const { return rx / 185.0; }  // stroke widths follow the face size
 };
 

@@ -10,7 +10,8 @@ const Painter* PainterTable::find(const std::string& file, int& item) const {
     if (auto it = exact_.find(file); it != exact_.end()) return &it->second;
     // prefix + "NN.png": the longest matching prefix wins ("makeup_eyes_" must not catch thumbnails).
     const std::string suffix = ".png";
-    if (file.size() < suffix.size() + 2 || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (file.size() < suffix.size() + 2 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
         return nullptr;
     std::string stem = file.substr(0, file.size() - suffix.size());
     if (!std::isdigit(static_cast<unsigned char>(stem[stem.size() - 1])) ||

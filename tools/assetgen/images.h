@@ -28,7 +28,7 @@ private:
 
 // The whole table; each topic registers its own painters.
 const PainterTable& painters();
-void addScreenPainters(PainterTable& t);   // backgrounds, home, stage selection, chrome, particle textures
+void addScreenPainters(PainterTable& t);  // backgrounds, home, stage selection, chrome, particle textures
 void addSpaPainters(PainterTable& t);
 void addMakeupPainters(PainterTable& t);
 void addDressupPainters(PainterTable& t);

@@ -15,8 +15,10 @@ const Face& F = kFigureFace;
 void limb(Canvas& c, std::initializer_list<FigurePoint> points, double width, Rgb colour) {
     bool first = true;
     for (auto p : points) {
-        if (first) cairo_move_to(c.cr(), p.x, p.y);
-        else cairo_line_to(c.cr(), p.x, p.y);
+        if (first)
+            cairo_move_to(c.cr(), p.x, p.y);
+        else
+            cairo_line_to(c.cr(), p.x, p.y);
         first = false;
     }
     c.stroke(colour, width);
@@ -202,7 +204,9 @@ void gloves(Canvas& c, int n) {
     Rgb colour = itemColour(n);
     bool longGloves = n % 2 == 0;
     auto glove = [&](FigurePoint elbow, FigurePoint hand) {
-        FigurePoint from = longGloves ? elbow : FigurePoint{hand.x + (elbow.x - hand.x) * 0.45, hand.y + (elbow.y - hand.y) * 0.45};
+        FigurePoint from =
+            longGloves ? elbow
+                       : FigurePoint{hand.x + (elbow.x - hand.x) * 0.45, hand.y + (elbow.y - hand.y) * 0.45};
         limb(c, {from, hand}, 18, colour);
         c.circle(hand.x, hand.y, 12);
         c.fillPreserve(colour);
@@ -222,8 +226,10 @@ void bag(Canvas& c, int n) {
     cairo_move_to(cr, 440, 570);
     cairo_curve_to(cr, 440, 612, 462, 612, 470, 580);
     c.stroke(colour.darker(0.3), 5);
-    if (style == 0) c.roundedRect(422, 520, 80, 56, 10);
-    else if (style == 1) c.ellipse(462, 546, 42, 30);
+    if (style == 0)
+        c.roundedRect(422, 520, 80, 56, 10);
+    else if (style == 1)
+        c.ellipse(462, 546, 42, 30);
     else {
         cairo_move_to(cr, 428, 578);
         cairo_line_to(cr, 496, 578);

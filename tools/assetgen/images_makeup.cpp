@@ -71,21 +71,22 @@ void earrings(Canvas& c, int n) {
 template <typename Draw>
 void thumbnail(Canvas& c, int n, double wx, double wy, double half, bool face, Draw draw) {
     cairo_t* cr = c.cr();
-    c.roundedRect(3, 3, 122, 122, 18);
+    double size = c.width(), r = size * 0.14;
+    c.roundedRect(3, 3, size - 6, size - 6, r);
     c.fillPreserve({1, 0.96, 0.98});
     c.stroke({0.85, 0.5, 0.65}, 4);
     cairo_save(cr);
-    c.roundedRect(7, 7, 114, 114, 15);
+    c.roundedRect(7, 7, size - 14, size - 14, r - 3);
     cairo_clip(cr);
-    double scale = 57.0 / half;
-    cairo_translate(cr, 64, 64);
+    double scale = (size / 2 - 7) / half;
+    cairo_translate(cr, size / 2, size / 2);
     cairo_scale(cr, scale, -scale);
     cairo_translate(cr, -wx, -wy);
     if (face) drawHead(c, F);
     draw();
     cairo_restore(cr);
     cairo_identity_matrix(cr);
-    itemBadge(c, 108, 108, n, 16);
+    itemBadge(c, size - 20, size - 20, n, 16);
 }
 
 void hairThumb(Canvas& c, int n) {
@@ -320,7 +321,9 @@ void addMakeupPainters(PainterTable& t) {
     t.exact("makeup_eyeshadow-brush_icon.png", [](Canvas& c, int) { brush(c, {0.6, 0.35, 0.8}, "shadow"); });
     t.exact("makeup_eyelash-icon.png", lashCurler);
     t.exact("makeup_eyelash-brush_icon.png", mascara);
-    t.exact("makeup_eyeBrow-brush_01.png", [](Canvas& c, int) { stick(c, {0.55, 0.35, 0.2}, {0.3, 0.2, 0.1}, 22, "brows"); });
+    t.exact("makeup_eyeBrow-brush_01.png", [](Canvas& c, int) {
+        stick(c, {0.55, 0.35, 0.2}, {0.3, 0.2, 0.1}, 22, "brows");
+    });
     t.exact("makeup_blusher-icon..png", blusherCompact);
     t.exact("makeup_blusher-brush_icone.png", [](Canvas& c, int) { brush(c, {0.97, 0.55, 0.6}, "blush"); });
     t.exact("makeup_lips-icon.png", lipstick);

@@ -11,7 +11,8 @@ void sparkles(Canvas& c, int count, double seed, Rgb colour, double alpha) {
     // A fixed scatter (golden-angle spiral), so backgrounds need no random source.
     for (int i = 0; i < count; ++i) {
         double a = i * 2.39996 + seed, r = std::sqrt((i + 0.5) / count);
-        double x = c.width() * (0.5 + 0.47 * r * std::cos(a)), y = c.height() * (0.5 + 0.47 * r * std::sin(a));
+        double x = c.width() * (0.5 + 0.47 * r * std::cos(a)),
+               y = c.height() * (0.5 + 0.47 * r * std::sin(a));
         c.star(x, y, 9 + (i % 3) * 4, 3 + (i % 3), 4, i * 7);
         c.fill(colour, alpha);
     }
@@ -106,7 +107,8 @@ void exitHint(Canvas& c, int) {
     c.text(210, 125, "to exit", 36, kWhite);
 }
 
-void sectionCard(Canvas& c, const std::string& title, Rgb colour, const std::function<void(Canvas&)>& picture) {
+void sectionCard(Canvas& c, const std::string& title, Rgb colour,
+                 const std::function<void(Canvas&)>& picture) {
     double w = c.width(), h = c.height();
     c.roundedRect(5, 5, w - 10, h - 10, 36);
     c.fillPreserve(colour.lighter(0.5));

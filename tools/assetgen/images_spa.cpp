@@ -66,8 +66,8 @@ void openEyes(Canvas& c, int) {
     drawIrises(c, F, {0.45, 0.3, 0.15});
     for (double x : {F.leftEyeX, F.rightEyeX}) {
         cairo_move_to(c.cr(), x - F.eyeRx, F.eyeY);
-        cairo_curve_to(c.cr(), x - F.eyeRx * 0.5, F.eyeY + F.eyeRy * 1.4, x + F.eyeRx * 0.5, F.eyeY + F.eyeRy * 1.4,
-                       x + F.eyeRx, F.eyeY);
+        cairo_curve_to(c.cr(), x - F.eyeRx * 0.5, F.eyeY + F.eyeRy * 1.4, x + F.eyeRx * 0.5,
+                       F.eyeY + F.eyeRy * 1.4, x + F.eyeRx, F.eyeY);
         c.stroke(kInk, 4);
     }
 }
@@ -113,7 +113,8 @@ void mask(Canvas& c, Rgb colour, const std::string& label, bool foam) {
     if (foam) {
         for (int i = 0; i < 60; ++i) {
             double a = i * 2.39996, r = std::sqrt((i + 0.5) / 60.0);
-            c.circle(F.cx + std::cos(a) * r * F.rx * 0.92, F.cy + std::sin(a) * r * F.ry * 0.92, 10 + (i % 5) * 4);
+            c.circle(F.cx + std::cos(a) * r * F.rx * 0.92, F.cy + std::sin(a) * r * F.ry * 0.92,
+                     10 + (i % 5) * 4);
             c.fillPreserve(kWhite, 0.9);
             c.stroke({0.75, 0.85, 0.95}, 2);
         }
@@ -258,6 +259,8 @@ void tweezers(Canvas& c, bool open) {
 
 void pimpleRemover(Canvas& c, int) {
     c.centred();
+    // Tilted so the loop lies where the game puts the remover's tip: up and to the left of the middle.
+    cairo_rotate(c.cr(), -15 * M_PI / 180);
     c.roundedRect(-20, -9, 116, 18, 9);
     c.fillPreserve({0.4, 0.6, 0.85});
     c.stroke({0.25, 0.4, 0.6}, 2);
@@ -315,9 +318,15 @@ void addSpaPainters(PainterTable& t) {
     t.exact("cut_3.png", [](Canvas& c, int) { hair(c, 0.5); });
     t.exact("cut_4.png", [](Canvas& c, int) { hair(c, 5); });
     t.exact("spasection_shop_mask.png", [](Canvas& c, int) { mask(c, {0.95, 0.97, 1}, "foam", true); });
-    t.exact("spasection_lotion_mask.png", [](Canvas& c, int) { mask(c, {0.45, 0.8, 0.45}, "lotion 1", false); });
-    t.exact("spasection_lostion-2_mask.png", [](Canvas& c, int) { mask(c, {0.95, 0.55, 0.7}, "lotion 2", false); });
-    t.exact("spasection_lotion-3_mask.png", [](Canvas& c, int) { mask(c, {0.95, 0.85, 0.35}, "lotion 3", false); });
+    t.exact("spasection_lotion_mask.png", [](Canvas& c, int) {
+        mask(c, {0.45, 0.8, 0.45}, "lotion 1", false);
+    });
+    t.exact("spasection_lostion-2_mask.png", [](Canvas& c, int) {
+        mask(c, {0.95, 0.55, 0.7}, "lotion 2", false);
+    });
+    t.exact("spasection_lotion-3_mask.png", [](Canvas& c, int) {
+        mask(c, {0.95, 0.85, 0.35}, "lotion 3", false);
+    });
     t.exact("spasection_toolpanel.png", toolPanel);
     t.exact("shop_tray.png", [](Canvas& c, int) { tray(c, true); });
     t.exact("shop_box_empty.png", [](Canvas& c, int) { tray(c, false); });

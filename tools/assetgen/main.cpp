@@ -1,9 +1,14 @@
 // belladora-assetgen: writes the placeholder asset pack (images, particle effects, sounds) from the manifest.
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/assetgen/images.h"
@@ -13,6 +18,10 @@
 
 namespace fs = std::filesystem;
 using namespace assetgen;
+
+// fontconfig keeps its pattern caches until the process ends; the sanitizer build must not count them as
+// our leaks, or generating the pack would fail there.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -41,16 +50,21 @@ bool writeFile(const fs::path& path, const std::string& bytes) {
 std::string makeImage(const ManifestEntry& e) {
     Canvas canvas(e.width, e.height);
     int item = 0;
-    if (const Painter* p = painters().find(e.file, item)) (*p)(canvas, item);
-    else paintGenericBox(canvas, e.file, e.what);
+    if (const Painter* p = painters().find(e.file, item))
+        (*p)(canvas, item);
+    else
+        paintGenericBox(canvas, e.file, e.what);
     return canvas.png();
 }
 
 std::string makeFile(const ManifestEntry& e) {
     switch (e.kind) {
-        case AssetKind::Image: return makeImage(e);
-        case AssetKind::Particle: return particlePlist(e.file);
-        case AssetKind::Sound: return encodeMp3(synthesise(e.file), soundBitRate(e.file));
+        case AssetKind::Image:
+            return makeImage(e);
+        case AssetKind::Particle:
+            return particlePlist(e.file);
+        case AssetKind::Sound:
+            return encodeMp3(synthesise(e.file), soundBitRate(e.file));
     }
     return {};
 }
@@ -90,10 +104,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "belladora-assetgen: %s\n", error.c_str());
         return 1;
     }
+    // An effect whose texture the pack would not hold is a manifest mistake: stop before writing anything.
+    for (const ManifestEntry& e : entries) {
+        if (e.kind != AssetKind::Particle) continue;
+        std::string texture = particleTexture(e.file);
+        bool listed = false;
+        for (const ManifestEntry& other : entries)
+            listed |= other.kind == AssetKind::Image && other.file == texture;
+        if (!listed) {
+            std::fprintf(stderr,
+                         "belladora-assetgen: %s (manifest line %d) uses the texture %s, which the manifest "
+                         "does not list as an image\n",
+                         e.file.c_str(), e.line, texture.c_str());
+            return 1;
+        }
+    }
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) {
-        std::fprintf(stderr, "belladora-assetgen: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "belladora-assetgen: cannot create %s: %s\n", outDir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
 
@@ -101,31 +131,50 @@ int main(int argc, char** argv) {
     uintmax_t totalBytes = 0;
     for (AssetKind kind : {AssetKind::Image, AssetKind::Particle, AssetKind::Sound}) {
         auto kindStart = std::chrono::steady_clock::now();
-        size_t files = 0;
+        std::vector<const ManifestEntry*> todo;
+        for (const ManifestEntry& e : entries)
+            if (e.kind == kind) todo.push_back(&e);
+        // Files are made on several threads (each from its own fixed recipe, so the bytes do not depend on
+        // the order) and written in manifest order.
+        std::vector<std::string> data(todo.size()), errors(todo.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next++) < todo.size();) {
+                try {
+                    data[i] = makeFile(*todo[i]);
+                } catch (const std::exception& ex) {
+                    errors[i] = ex.what();
+                }
+            }
+        };
+        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+        for (auto& t : pool) t.join();
         uintmax_t bytes = 0;
-        for (const ManifestEntry& e : entries) {
-            if (e.kind != kind) continue;
-            std::string data;
-            try {
-                data = makeFile(e);
-            } catch (const std::exception& ex) {
-                std::fprintf(stderr, "belladora-assetgen: %s (manifest line %d): %s\n", e.file.c_str(), e.line,
-                             ex.what());
+        for (size_t i = 0; i < todo.size(); ++i) {
+            const ManifestEntry& e = *todo[i];
+            if (!errors[i].empty()) {
+                std::fprintf(stderr, "belladora-assetgen: %s (manifest line %d): %s\n", e.file.c_str(),
+                             e.line, errors[i].c_str());
                 return 1;
             }
-            if (!writeFile(fs::path(outDir) / e.file, data)) {
-                std::fprintf(stderr, "belladora-assetgen: cannot write %s\n", (fs::path(outDir) / e.file).c_str());
+            if (!writeFile(fs::path(outDir) / e.file, data[i])) {
+                std::fprintf(stderr, "belladora-assetgen: cannot write %s\n",
+                             (fs::path(outDir) / e.file).c_str());
                 return 1;
             }
-            ++files;
-            bytes += data.size();
+            bytes += data[i].size();
         }
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - kindStart).count();
-        std::printf("%-9s %4zu files %10ju bytes %6.2f s\n", kindName(kind), files, bytes, secs);
-        totalFiles += files;
+        std::printf("%-9s %4zu files %10ju bytes %6.2f s\n", kindName(kind), todo.size(), bytes, secs);
+        totalFiles += todo.size();
         totalBytes += bytes;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("total     %4zu files %10ju bytes %6.2f s -> %s\n", totalFiles, totalBytes, secs, outDir.c_str());
+    std::printf("total     %4zu files %10ju bytes %6.2f s -> %s\n", totalFiles, totalBytes, secs,
+                outDir.c_str());
+    cairo_debug_reset_static_data();
     return 0;
 }

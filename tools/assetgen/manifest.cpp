@@ -31,9 +31,12 @@ bool parseSize(const std::string& s, int& out) {
 
 const char* kindName(AssetKind kind) {
     switch (kind) {
-        case AssetKind::Image: return "image";
-        case AssetKind::Particle: return "particle";
-        case AssetKind::Sound: return "sound";
+        case AssetKind::Image:
+            return "image";
+        case AssetKind::Particle:
+            return "particle";
+        case AssetKind::Sound:
+            return "sound";
     }
     return "image";
 }
@@ -58,8 +61,8 @@ bool parseManifest(const std::string& text, std::vector<ManifestEntry>& out, std
         e.what = f[4];
         e.line = number;
         // A name that could climb out of the output folder is refused: the pack is written by name.
-        if (e.file.empty() || e.file.find('/') != std::string::npos || e.file.find('\\') != std::string::npos ||
-            e.file == "." || e.file == "..") {
+        if (e.file.empty() || e.file.find('/') != std::string::npos ||
+            e.file.find('\\') != std::string::npos || e.file == "." || e.file == "..") {
             error = where() + "bad file name \"" + e.file + "\"";
             return false;
         }

@@ -11,7 +11,7 @@ enum class AssetKind { Image, Particle, Sound };
 struct ManifestEntry {
     std::string file;  // exactly as the game spells it, spaces included
     AssetKind kind = AssetKind::Image;
-    int width = 0;     // images only: pixels, which are design-frame units
+    int width = 0;  // images only: pixels, which are design-frame units
     int height = 0;
     std::string what;  // what the file shows or sounds like
     int line = 0;      // line number in the manifest, for messages

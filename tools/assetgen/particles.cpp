@@ -115,7 +115,8 @@ const std::map<std::string, Recipe>& recipes() {
 
 Recipe genericRecipe() {
     Recipe r;
-    r.maxParticles = 30, r.duration = 0.3, r.lifespan = 0.6, r.angle = 90, r.angleVariance = 180, r.speed = 80;
+    r.maxParticles = 30, r.duration = 0.3, r.lifespan = 0.6, r.angle = 90, r.angleVariance = 180,
+    r.speed = 80;
     r.startSize = 24, r.finishSize = 4;
     r.texture = "particle_star.png";
     return r;
@@ -129,7 +130,8 @@ const Recipe& recipeFor(const std::string& file) {
 
 std::string number(double v) {
     // Integers as <integer>, the rest as <real>; printed the same way on every run.
-    if (v == std::floor(v) && std::fabs(v) < 1e9) return "<integer>" + std::to_string(static_cast<long long>(v)) + "</integer>";
+    if (v == std::floor(v) && std::fabs(v) < 1e9)
+        return "<integer>" + std::to_string(static_cast<long long>(v)) + "</integer>";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6g", v);
     return std::string("<real>") + buf + "</real>";
@@ -138,10 +140,14 @@ std::string number(double v) {
 std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -178,7 +184,8 @@ std::string particlePlist(const std::string& file) {
     const double start[4] = {r.start.r, r.start.g, r.start.b, r.start.a};
     const double startVar[4] = {r.startVariance.r, r.startVariance.g, r.startVariance.b, r.startVariance.a};
     const double finish[4] = {r.finish.r, r.finish.g, r.finish.b, r.finish.a};
-    const double finishVar[4] = {r.finishVariance.r, r.finishVariance.g, r.finishVariance.b, r.finishVariance.a};
+    const double finishVar[4] = {r.finishVariance.r, r.finishVariance.g, r.finishVariance.b,
+                                 r.finishVariance.a};
     for (int i = 0; i < 4; ++i) {
         put(std::string("startColor") + parts[i], start[i]);
         put(std::string("startColorVariance") + parts[i], startVar[i]);
@@ -207,7 +214,8 @@ std::string particlePlist(const std::string& file) {
 
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n";
     for (const auto& [k, v] : keys) xml += "\t<key>" + k + "</key>\n\t" + v + "\n";
     xml += "</dict>\n</plist>\n";

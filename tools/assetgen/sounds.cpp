@@ -31,7 +31,9 @@ private:
     uint64_t state_;
 };
 
-std::vector<float> silence(double seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.f); }
+std::vector<float> silence(double seconds) {
+    return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.f);
+}
 
 double seconds(size_t i) { return static_cast<double>(i) / kRate; }
 
@@ -66,7 +68,8 @@ void tone(std::vector<float>& s, double at, double length, double f0, double f1,
 
 // Band-passed noise whose centre moves from f0 to f1, shaped by `shape(t)` (0..1 over the sound).
 template <typename Shape>
-void noiseBand(std::vector<float>& s, uint64_t seed, double f0, double f1, double q, double amp, Shape shape) {
+void noiseBand(std::vector<float>& s, uint64_t seed, double f0, double f1, double q, double amp,
+               Shape shape) {
     Noise noise(seed);
     double low = 0, band = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -114,7 +117,8 @@ std::vector<float> slide() {
 
 std::vector<float> towelRub() {
     auto s = silence(0.42);
-    noiseBand(s, 37, 900, 700, 0.9, 1.0, [](double t) { return 0.3 + 0.7 * std::fabs(std::sin(3 * M_PI * t)); });
+    noiseBand(s, 37, 900, 700, 0.9, 1.0,
+              [](double t) { return 0.3 + 0.7 * std::fabs(std::sin(3 * M_PI * t)); });
     finish(s, 0.5);
     return s;
 }
@@ -153,7 +157,8 @@ std::vector<float> shower() {
             if (lap == 1) s[i] = static_cast<float>(0.7 * band + 0.3 * high * 0.3);
         }
     // Eight slow swells per loop: a whole number of periods keeps the ends equal.
-    for (size_t i = 0; i < n; ++i) s[i] *= static_cast<float>(0.8 + 0.2 * std::sin(kTwoPi * 4.0 * seconds(i)));
+    for (size_t i = 0; i < n; ++i)
+        s[i] *= static_cast<float>(0.8 + 0.2 * std::sin(kTwoPi * 4.0 * seconds(i)));
     for (int k = 0; k < 40; ++k) {
         size_t at = static_cast<size_t>((noise.next() * 0.5 + 0.5) * n);
         double freq = 1800 + 1500 * (noise.next() * 0.5 + 0.5);
@@ -190,7 +195,8 @@ std::vector<float> music() {
     for (int bar = 0; bar < 8; ++bar) {
         int c = bar % 4;
         double barStart = bar * 4 * beat;
-        for (int b = 0; b < 4; ++b) note(barStart + b * beat, beat * 0.95, hz(roots[c] - (b % 2 ? 0 : 12) + 12), 0.35, 0.3, true);
+        for (int b = 0; b < 4; ++b)
+            note(barStart + b * beat, beat * 0.95, hz(roots[c] - (b % 2 ? 0 : 12) + 12), 0.35, 0.3, true);
         for (int k = 0; k < 3; ++k) note(barStart, 4 * beat, hz(chords[c][k]), 0.12, 1.2, true);
         for (int e = 0; e < 8; ++e) {
             int m = tune[bar % 2][e];
@@ -262,7 +268,8 @@ std::string encodeMp3(const std::vector<float>& samples, int kbps) {
     int written = lame_encode_flush(lame, buffer.data(), static_cast<int>(buffer.size()));
     if (written > 0) out.append(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(written));
     size_t tagSize = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
-    if (tagSize > 0 && tagSize <= out.size()) out.replace(0, tagSize, reinterpret_cast<const char*>(buffer.data()), tagSize);
+    if (tagSize > 0 && tagSize <= out.size())
+        out.replace(0, tagSize, reinterpret_cast<const char*>(buffer.data()), tagSize);
     lame_close(lame);
     return out;
 }

@@ -11,11 +11,16 @@ namespace sim {
 
 const char* nodeTypeName(engine::NodeType type) {
     switch (type) {
-        case engine::NodeType::Sprite: return "sprite";
-        case engine::NodeType::Particle: return "particle";
-        case engine::NodeType::Menu: return "menu";
-        case engine::NodeType::MenuItem: return "menuItem";
-        case engine::NodeType::Node: break;
+        case engine::NodeType::Sprite:
+            return "sprite";
+        case engine::NodeType::Particle:
+            return "particle";
+        case engine::NodeType::Menu:
+            return "menu";
+        case engine::NodeType::MenuItem:
+            return "menuItem";
+        case engine::NodeType::Node:
+            break;
     }
     return "node";
 }
@@ -27,7 +32,8 @@ engine::Rect contentBox(const engine::Node& node, const engine::Affine& toLayer)
     return engine::transformRect(engine::Rect(0, 0, s.width, s.height), toLayer);
 }
 
-void visitChildren(const engine::Node& parent, const engine::Affine& parentToLayer, int parentIndex, int& counter,
+void visitChildren(const engine::Node& parent, const engine::Affine& parentToLayer, int parentIndex,
+                   int& counter,
                    const std::function<void(const engine::Node&, const engine::Affine&, int, int)>& visit) {
     for (auto& child : parent.children()) {
         const engine::Affine toLayer = parentToLayer * child->nodeToParentTransform();
@@ -51,8 +57,9 @@ engine::Rect boxInLayer(const engine::Node& node, const engine::Affine& toLayer,
     return node.parent() == &layer ? node.boundingBox() : contentBox(node, toLayer);
 }
 
-void forEachNodeUnder(const engine::Node& layer,
-                      const std::function<void(const engine::Node&, const engine::Affine&, int, int)>& visit) {
+void forEachNodeUnder(
+    const engine::Node& layer,
+    const std::function<void(const engine::Node&, const engine::Affine&, int, int)>& visit) {
     int counter = 0;
     visitChildren(layer, engine::Affine{}, -1, counter, visit);
 }
@@ -72,8 +79,7 @@ void writeDumpFields(JsonLine& j) {
 
     j.key("state").beginObject();
     if (layer)
-        for (auto& [name, v] : layer->describeState())
-            std::visit([&](auto x) { j.field(name, x); }, v);
+        for (auto& [name, v] : layer->describeState()) std::visit([&](auto x) { j.field(name, x); }, v);
     j.endObject();
 
     j.key("timers").beginArray();
@@ -83,36 +89,37 @@ void writeDumpFields(JsonLine& j) {
 
     j.key("nodes").beginArray();
     if (layer) {
-        forEachNodeUnder(*layer, [&](const engine::Node& n, const engine::Affine& toLayer, int, int parentIndex) {
-            const engine::NodeType type = n.type();
-            j.beginObject();
-            j.field("name", n.name());
-            j.field("type", nodeTypeName(type));
-            if (type == engine::NodeType::Sprite || type == engine::NodeType::MenuItem)
-                j.field("image", static_cast<const engine::Sprite&>(n).imageFile());
-            if (type == engine::NodeType::Particle)
-                j.field("file", static_cast<const engine::ParticleSystem&>(n).file());
-            j.field("tag", int64_t(n.tag()));
-            j.field("parent", n.parent() == layer ? std::string() : n.parent()->name());
-            j.field("parentIndex", int64_t(parentIndex));
-            j.field("x", double(n.position().x));
-            j.field("y", double(n.position().y));
-            j.field("scaleX", double(n.scaleX()));
-            j.field("scaleY", double(n.scaleY()));
-            j.field("rotation", double(n.rotation()));
-            j.field("opacity", int64_t(n.opacity()));
-            j.field("visible", n.isVisible());
-            j.field("z", int64_t(n.localZOrder()));
-            if (type == engine::NodeType::MenuItem)
-                j.field("enabled", static_cast<const engine::MenuItemImage&>(n).isEnabled());
-            const engine::Rect box = boxInLayer(n, toLayer, *layer);
-            j.key("box").beginArray();
-            j.value(double(box.origin.x)).value(double(box.origin.y));
-            j.value(double(box.size.width)).value(double(box.size.height));
-            j.endArray();
-            j.field("actions", int64_t(n.numberOfRunningActions()));
-            j.endObject();
-        });
+        forEachNodeUnder(*layer,
+                         [&](const engine::Node& n, const engine::Affine& toLayer, int, int parentIndex) {
+                             const engine::NodeType type = n.type();
+                             j.beginObject();
+                             j.field("name", n.name());
+                             j.field("type", nodeTypeName(type));
+                             if (type == engine::NodeType::Sprite || type == engine::NodeType::MenuItem)
+                                 j.field("image", static_cast<const engine::Sprite&>(n).imageFile());
+                             if (type == engine::NodeType::Particle)
+                                 j.field("file", static_cast<const engine::ParticleSystem&>(n).file());
+                             j.field("tag", int64_t(n.tag()));
+                             j.field("parent", n.parent() == layer ? std::string() : n.parent()->name());
+                             j.field("parentIndex", int64_t(parentIndex));
+                             j.field("x", double(n.position().x));
+                             j.field("y", double(n.position().y));
+                             j.field("scaleX", double(n.scaleX()));
+                             j.field("scaleY", double(n.scaleY()));
+                             j.field("rotation", double(n.rotation()));
+                             j.field("opacity", int64_t(n.opacity()));
+                             j.field("visible", n.isVisible());
+                             j.field("z", int64_t(n.localZOrder()));
+                             if (type == engine::NodeType::MenuItem)
+                                 j.field("enabled", static_cast<const engine::MenuItemImage&>(n).isEnabled());
+                             const engine::Rect box = boxInLayer(n, toLayer, *layer);
+                             j.key("box").beginArray();
+                             j.value(double(box.origin.x)).value(double(box.origin.y));
+                             j.value(double(box.size.width)).value(double(box.size.height));
+                             j.endArray();
+                             j.field("actions", int64_t(n.numberOfRunningActions()));
+                             j.endObject();
+                         });
     }
     j.endArray();
 }

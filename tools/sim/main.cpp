@@ -24,10 +24,12 @@ const char* const kUsage =
     "                     [--ad-fail] [--ad-init-never]\n"
     "       belladora-sim --monkey N [--seed N] [--monkey-out FILE] [--assets DIR] [--config FILE] ...\n"
     "\n"
-    "  --assets DIR         folder holding the game's asset files (default: the placeholder pack the build makes)\n"
+    "  --assets DIR         folder holding the game's asset files (default: the placeholder pack the build "
+    "makes)\n"
     "  --config FILE        the game's configuration file (default: the built-in configuration)\n"
     "  --script FILE        input script, '-' for standard input (default: -)\n"
-    "  --trace FILE         where trace records go, '-' for standard output (default: -; none with --monkey)\n"
+    "  --trace FILE         where trace records go, '-' for standard output (default: -; none with "
+    "--monkey)\n"
     "  --seed N             seed of every random choice (default: 1)\n"
     "  --ad-init-delay S    seconds of game time until an ad initialisation completes (default: 0.5)\n"
     "  --ad-load-delay S    seconds of game time until an ad load completes (default: 1.0)\n"
@@ -69,8 +71,8 @@ T parseWhole(const std::string& option, const std::string& text, T min) {
     T v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < min)
-        throw UsageError(option + " needs a whole number of " + std::to_string(min) + " or more, not \"" + text +
-                         "\"");
+        throw UsageError(option + " needs a whole number of " + std::to_string(min) + " or more, not \"" +
+                         text + "\"");
     return v;
 }
 
@@ -82,36 +84,62 @@ CommandLine parseCommandLine(int argc, char** argv) {
             if (i + 1 >= argc) throw UsageError(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--assets") cl.options.assets = valueOf();
-        else if (a == "--config") cl.options.configPath = valueOf();
-        else if (a == "--script") { cl.script = valueOf(); cl.scriptGiven = true; }
-        else if (a == "--trace") { cl.trace = valueOf(); cl.traceGiven = true; }
-        else if (a == "--seed") cl.options.seed = parseWhole<uint64_t>(a, valueOf(), 0);
-        else if (a == "--ad-init-delay") cl.options.adInitDelay = parseSeconds(a, valueOf());
-        else if (a == "--ad-load-delay") cl.options.adLoadDelay = parseSeconds(a, valueOf());
-        else if (a == "--ad-fail") cl.options.adFail = true;
-        else if (a == "--ad-init-never") cl.options.adInitNever = true;
-        else if (a == "--monkey") cl.monkey = parseWhole<long long>(a, valueOf(), 0);
-        else if (a == "--monkey-out") cl.monkeyOut = valueOf();
-        else if (a.rfind("-", 0) == 0 && a != "-") throw UsageError("unknown option " + a);
-        else throw UsageError("unexpected argument \"" + a + "\"");
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--assets")
+            cl.options.assets = valueOf();
+        else if (a == "--config")
+            cl.options.configPath = valueOf();
+        else if (a == "--script") {
+            cl.script = valueOf();
+            cl.scriptGiven = true;
+        } else if (a == "--trace") {
+            cl.trace = valueOf();
+            cl.traceGiven = true;
+        } else if (a == "--seed")
+            cl.options.seed = parseWhole<uint64_t>(a, valueOf(), 0);
+        else if (a == "--ad-init-delay")
+            cl.options.adInitDelay = parseSeconds(a, valueOf());
+        else if (a == "--ad-load-delay")
+            cl.options.adLoadDelay = parseSeconds(a, valueOf());
+        else if (a == "--ad-fail")
+            cl.options.adFail = true;
+        else if (a == "--ad-init-never")
+            cl.options.adInitNever = true;
+        else if (a == "--monkey")
+            cl.monkey = parseWhole<long long>(a, valueOf(), 0);
+        else if (a == "--monkey-out")
+            cl.monkeyOut = valueOf();
+        else if (a.rfind("-", 0) == 0 && a != "-")
+            throw UsageError("unknown option " + a);
+        else
+            throw UsageError("unexpected argument \"" + a + "\"");
     }
     if (cl.monkey < 0 && !cl.monkeyOut.empty()) throw UsageError("--monkey-out needs --monkey");
-    if (cl.monkey >= 0 && cl.scriptGiven) throw UsageError("--monkey plays its own inputs; it takes no --script");
+    if (cl.monkey >= 0 && cl.scriptGiven)
+        throw UsageError("--monkey plays its own inputs; it takes no --script");
     return cl;
 }
 
 bool readScript(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) { error = "cannot read the script from standard input"; return false; }
+        if (std::cin.bad()) {
+            error = "cannot read the script from standard input";
+            return false;
+        }
         return true;
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) { error = "cannot open the script " + path; return false; }
+    if (!in) {
+        error = "cannot open the script " + path;
+        return false;
+    }
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) { error = "cannot read the script " + path; return false; }
+    if (in.bad()) {
+        error = "cannot read the script " + path;
+        return false;
+    }
     return true;
 }
 
@@ -132,7 +160,8 @@ int runMonkey(const CommandLine& cl) {
     sim::MonkeyOptions mo;
     mo.inputs = cl.monkey;
     mo.sim = cl.options;
-    mo.replayPath = cl.monkeyOut.empty() ? "monkey-" + std::to_string(cl.options.seed) + ".script" : cl.monkeyOut;
+    mo.replayPath =
+        cl.monkeyOut.empty() ? "monkey-" + std::to_string(cl.options.seed) + ".script" : cl.monkeyOut;
     std::ofstream traceFile;
     if (cl.traceGiven) {
         if (cl.trace == "-") {
@@ -163,7 +192,8 @@ int main(int argc, char** argv) {
     try {
         cl = parseCommandLine(argc, argv);
     } catch (const UsageError& e) {
-        std::cerr << "belladora-sim: " << e.what() << "\n" << "try belladora-sim --help\n";
+        std::cerr << "belladora-sim: " << e.what() << "\n"
+                  << "try belladora-sim --help\n";
         return 2;
     }
     if (cl.help) {
@@ -216,7 +246,9 @@ int main(int argc, char** argv) {
         error = e.what();
     }
     simulator->setTraceStream(nullptr);
-    if (!*trace) return fail(1, "cannot write the trace " + (cl.trace == "-" ? std::string("to standard output") : "file " + cl.trace));
+    if (!*trace)
+        return fail(1, "cannot write the trace " +
+                           (cl.trace == "-" ? std::string("to standard output") : "file " + cl.trace));
     if (status != 0) return fail(status, "script " + scriptName + ": " + error);
     return 0;
 }

@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/director.h"
 #include "game/common/look_registry.h"
@@ -31,14 +30,15 @@ public:
     // 0 <= result < n
     uint64_t below(uint64_t n) { return n ? next() % n : 0; }
     int range(int lo, int hi) { return lo + int(below(uint64_t(hi - lo + 1))); }  // lo..hi
-    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
+    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }   // [0, 1)
     bool chance(double p) { return unit() < p; }
 
 private:
     uint64_t state_;
 };
 
-const char* const kScreenClasses[] = {"HelloWorld", "Level_Screen", "SpaScene", "MakeUpScene", "DressUpScene", "Final"};
+const char* const kScreenClasses[] = {"HelloWorld",  "Level_Screen", "SpaScene",
+                                      "MakeUpScene", "DressUpScene", "Final"};
 
 struct StateRule {
     const char* name;
@@ -46,10 +46,10 @@ struct StateRule {
 };
 
 constexpr StateRule kStateRanges[] = {
-    {"page", 1, 6},          {"pageIndex", 0, 5},     {"phase", 0, 4},         {"openCategory", 0, 9},
-    {"armedTool", 0, 6},     {"wardrobePage", 0, 1},  {"hairPage", 0, 3},      {"eyePage", 0, 3},
-    {"eyelinerPage", 0, 3},  {"eyeShadowPage", 0, 3}, {"eyelashPage", 0, 3},   {"eyebrowPage", 0, 3},
-    {"blusherPage", 0, 3},   {"lipsPage", 0, 3},      {"earringPage", 0, 3},
+    {"page", 1, 6},         {"pageIndex", 0, 5},     {"phase", 0, 4},       {"openCategory", 0, 9},
+    {"armedTool", 0, 6},    {"wardrobePage", 0, 1},  {"hairPage", 0, 3},    {"eyePage", 0, 3},
+    {"eyelinerPage", 0, 3}, {"eyeShadowPage", 0, 3}, {"eyelashPage", 0, 3}, {"eyebrowPage", 0, 3},
+    {"blusherPage", 0, 3},  {"lipsPage", 0, 3},      {"earringPage", 0, 3},
 };
 
 constexpr int64_t kActiveTools[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 100, 101, 102, 103, 999};
@@ -64,7 +64,8 @@ void checkState(const engine::StateList& state, std::vector<std::string>& out) {
     for (auto& [name, value] : state) {
         const int64_t* i = std::get_if<int64_t>(&value);
         if (name == "activeTool") {
-            if (!i || std::find(std::begin(kActiveTools), std::end(kActiveTools), *i) == std::end(kActiveTools))
+            if (!i ||
+                std::find(std::begin(kActiveTools), std::end(kActiveTools), *i) == std::end(kActiveTools))
                 out.push_back("state activeTool is " + describeValue(value));
             continue;
         }
@@ -80,7 +81,8 @@ void checkState(const engine::StateList& state, std::vector<std::string>& out) {
 void checkNodes(const engine::Node& layer, const std::string& screen, std::vector<std::string>& out) {
     forEachNodeUnder(layer, [&](const engine::Node& n, const engine::Affine&, int index, int) {
         const bool finite = std::isfinite(n.position().x) && std::isfinite(n.position().y) &&
-                            std::isfinite(n.scaleX()) && std::isfinite(n.scaleY()) && std::isfinite(n.rotation());
+                            std::isfinite(n.scaleX()) && std::isfinite(n.scaleY()) &&
+                            std::isfinite(n.rotation());
         if (!finite)
             out.push_back(screen + " node " + std::to_string(index) + " \"" + n.name() +
                           "\" has a position, scale or rotation that is not finite");
@@ -175,7 +177,8 @@ private:
         } else if (r.kind == "log") {
             auto text = [&](const char* key) {
                 const engine::RecordValue* v = r.find(key);
-                return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string();
+                return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v)
+                                                                    : std::string();
             };
             if (text("priority") == "error" && !expectedErrorLog(text("tag"), text("text")))
                 violation("error log line, tag \"" + text("tag") + "\": " + text("text"));
@@ -232,21 +235,22 @@ private:
         };
         std::vector<Candidate> all, fresh;
         std::vector<char> shown;
-        forEachNodeUnder(*layer, [&](const engine::Node& n, const engine::Affine& toLayer, int index, int parentIndex) {
-            const bool visible = n.isVisible() && (parentIndex < 0 || shown[size_t(parentIndex)]);
-            shown.push_back(visible);
-            if (!visible) return;
-            const engine::Rect b = boxInLayer(n, toLayer, *layer);
-            const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), 480.0f);
-            const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), 320.0f);
-            // Backgrounds that fill most of the view would soak up most aimed touches; touches that land
-            // on them anyway come from the share aimed anywhere.
-            const bool backdrop = (x1 - x0) * (y1 - y0) > 0.6f * 480.0f * 320.0f;
-            // Nodes without an area (menus, effect emitters) are nothing to aim at.
-            if (!(x0 < x1 && y0 < y1) || !std::isfinite(x0) || !std::isfinite(y0) || backdrop) return;
-            all.push_back({index, engine::Rect(x0, y0, x1 - x0, y1 - y0)});
-            if (!aimed_.count(index)) fresh.push_back(all.back());
-        });
+        forEachNodeUnder(
+            *layer, [&](const engine::Node& n, const engine::Affine& toLayer, int index, int parentIndex) {
+                const bool visible = n.isVisible() && (parentIndex < 0 || shown[size_t(parentIndex)]);
+                shown.push_back(visible);
+                if (!visible) return;
+                const engine::Rect b = boxInLayer(n, toLayer, *layer);
+                const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), 480.0f);
+                const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), 320.0f);
+                // Backgrounds that fill most of the view would soak up most aimed touches; touches that land
+                // on them anyway come from the share aimed anywhere.
+                const bool backdrop = (x1 - x0) * (y1 - y0) > 0.6f * 480.0f * 320.0f;
+                // Nodes without an area (menus, effect emitters) are nothing to aim at.
+                if (!(x0 < x1 && y0 < y1) || !std::isfinite(x0) || !std::isfinite(y0) || backdrop) return;
+                all.push_back({index, engine::Rect(x0, y0, x1 - x0, y1 - y0)});
+                if (!aimed_.count(index)) fresh.push_back(all.back());
+            });
         if (all.empty()) return anywhere();
         const std::vector<Candidate>& pool = !fresh.empty() && random_.chance(0.85) ? fresh : all;
         const Candidate& c = pool[random_.below(pool.size())];
@@ -256,7 +260,8 @@ private:
         return {tenth(vx * 768.0 / 480.0), tenth(vy * 1024.0 / 320.0)};
     }
 
-    ScriptCommand make(ScriptCommand::Kind kind, std::initializer_list<double> nums = {}, std::string text = {}) {
+    ScriptCommand make(ScriptCommand::Kind kind, std::initializer_list<double> nums = {},
+                       std::string text = {}) {
         ScriptCommand c;
         c.kind = kind;
         int i = 0;
@@ -265,7 +270,9 @@ private:
         return c;
     }
 
-    void frames(int n) { command(make(ScriptCommand::Kind::Frames, {double(n)}), "frames " + std::to_string(n)); }
+    void frames(int n) {
+        command(make(ScriptCommand::Kind::Frames, {double(n)}), "frames " + std::to_string(n));
+    }
 
     void playOne() {
         using Kind = ScriptCommand::Kind;
@@ -342,8 +349,8 @@ MonkeyReport runMonkey(const MonkeyOptions& options) { return Monkey(options).ru
 
 std::string formatMonkeyReport(const MonkeyReport& report, const MonkeyOptions& options) {
     std::ostringstream o;
-    o << "monkey: seed " << options.sim.seed << ", " << report.inputs << " inputs, " << report.frames << " frames, "
-      << report.launches << " launches\n";
+    o << "monkey: seed " << options.sim.seed << ", " << report.inputs << " inputs, " << report.frames
+      << " frames, " << report.launches << " launches\n";
     o << "screens visited (" << report.screens.size() << "):";
     for (auto& s : report.screens) o << ' ' << s;
     o << '\n';

@@ -13,8 +13,8 @@ namespace sim {
 
 struct MonkeyOptions {
     long long inputs = 1000;
-    SimOptions sim;          // sim.seed also seeds the monkey's own choices
-    std::string replayPath;  // "" = no replay script is written
+    SimOptions sim;                 // sim.seed also seeds the monkey's own choices
+    std::string replayPath;         // "" = no replay script is written
     std::ostream* trace = nullptr;  // the whole run's trace, when wanted
 };
 

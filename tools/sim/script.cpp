@@ -23,12 +23,18 @@ struct CommandShape {
 };
 
 constexpr CommandShape kCommands[] = {
-    {"wait", Kind::Wait, 1, false},       {"frames", Kind::Frames, 1, false},
-    {"down", Kind::Down, 2, false},       {"move", Kind::Move, 2, false},
-    {"up", Kind::Up, 2, false},           {"tap", Kind::Tap, 2, false},
-    {"drag", Kind::Drag, 5, false},       {"key", Kind::Key, 0, true},
-    {"background", Kind::Background, 0, false}, {"foreground", Kind::Foreground, 0, false},
-    {"set", Kind::Set, 1, true},          {"dump", Kind::Dump, 0, false},
+    {"wait", Kind::Wait, 1, false},
+    {"frames", Kind::Frames, 1, false},
+    {"down", Kind::Down, 2, false},
+    {"move", Kind::Move, 2, false},
+    {"up", Kind::Up, 2, false},
+    {"tap", Kind::Tap, 2, false},
+    {"drag", Kind::Drag, 5, false},
+    {"key", Kind::Key, 0, true},
+    {"background", Kind::Background, 0, false},
+    {"foreground", Kind::Foreground, 0, false},
+    {"set", Kind::Set, 1, true},
+    {"dump", Kind::Dump, 0, false},
     {"screenshot", Kind::Screenshot, 0, true},
 };
 
@@ -93,17 +99,35 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         if (words.size() != expected) {
             std::string usage = shape->name;
             switch (shape->kind) {
-                case Kind::Wait: usage += " S"; break;
-                case Kind::Frames: usage += " N"; break;
-                case Kind::Down: case Kind::Move: case Kind::Up: case Kind::Tap: usage += " X Y"; break;
-                case Kind::Drag: usage += " X1 Y1 X2 Y2 N"; break;
-                case Kind::Key: usage += " NAME"; break;
-                case Kind::Set: usage += " NAME VALUE"; break;
-                case Kind::Screenshot: usage += " FILE"; break;
-                default: break;
+                case Kind::Wait:
+                    usage += " S";
+                    break;
+                case Kind::Frames:
+                    usage += " N";
+                    break;
+                case Kind::Down:
+                case Kind::Move:
+                case Kind::Up:
+                case Kind::Tap:
+                    usage += " X Y";
+                    break;
+                case Kind::Drag:
+                    usage += " X1 Y1 X2 Y2 N";
+                    break;
+                case Kind::Key:
+                    usage += " NAME";
+                    break;
+                case Kind::Set:
+                    usage += " NAME VALUE";
+                    break;
+                case Kind::Screenshot:
+                    usage += " FILE";
+                    break;
+                default:
+                    break;
             }
-            return fail("wrong number of arguments for " + std::string(shape->name) + " (expected \"" + usage +
-                        "\", got " + std::to_string(words.size() - 1) + ")");
+            return fail("wrong number of arguments for " + std::string(shape->name) + " (expected \"" +
+                        usage + "\", got " + std::to_string(words.size() - 1) + ")");
         }
 
         ScriptCommand cmd;
@@ -112,8 +136,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         size_t next = 1;
         if (shape->word) cmd.text = words[next++];
         for (int i = 0; i < shape->numbers; ++i, ++next)
-            if (!parseNumber(words[next], cmd.num[i]))
-                return fail("\"" + words[next] + "\" is not a number");
+            if (!parseNumber(words[next], cmd.num[i])) return fail("\"" + words[next] + "\" is not a number");
 
         switch (cmd.kind) {
             case Kind::Wait:
@@ -121,7 +144,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 if (cmd.num[0] * 60 > 1e9) return fail("wait is too long");
                 break;
             case Kind::Frames:
-                if (cmd.num[0] < 0 || !isWhole(cmd.num[0])) return fail("frames needs a whole number of 0 or more");
+                if (cmd.num[0] < 0 || !isWhole(cmd.num[0]))
+                    return fail("frames needs a whole number of 0 or more");
                 if (cmd.num[0] > 1e9) return fail("frames is too many");
                 break;
             case Kind::Drag:
@@ -151,7 +175,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 if (cmd.num[0] < double(INT32_MIN) || cmd.num[0] > double(INT32_MAX))
                     return fail("value " + words[2] + " is outside the 32-bit range");
                 break;
-            default: break;
+            default:
+                break;
         }
         commands.push_back(std::move(cmd));
     }

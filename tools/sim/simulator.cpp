@@ -41,9 +41,10 @@ engine::KeyCode keyCodeOf(const std::string& name) {
 game::GameConfig loadConfig(const SimOptions& options) {
     game::GameConfig config;
     std::string error;
-    const bool ok = options.configPath.empty()
-                        ? game::parseGameConfig(game::builtInConfigText(), "built-in configuration", config, error)
-                        : game::loadGameConfig(options.configPath, config, error);
+    const bool ok =
+        options.configPath.empty()
+            ? game::parseGameConfig(game::builtInConfigText(), "built-in configuration", config, error)
+            : game::loadGameConfig(options.configPath, config, error);
     if (!ok) throw std::runtime_error(error.empty() ? "cannot load the configuration" : error);
     return config;
 }
@@ -62,7 +63,23 @@ struct Simulator::Impl : engine::Recorder {
     std::ostream* stream = nullptr;
     std::function<void(const engine::Record&)> observer;
 
+    static std::string& cacheRoot() {
+        static std::string root;
+        return root;
+    }
+    static bool& cacheTainted() {
+        static bool tainted = true;
+        return tainted;
+    }
+
     void record(const engine::Record& r) override {
+        if (r.kind == "log") {
+            auto* tag = r.find("tag");
+            auto* priority = r.find("priority");
+            if (tag && priority && *tag == engine::RecordValue(std::string("engine")) &&
+                *priority == engine::RecordValue(std::string("error")))
+                cacheTainted() = true;
+        }
         JsonLine j;
         beginLine(j, r.kind);
         for (auto& [k, v] : r.fields) j.field(k, v);
@@ -94,10 +111,18 @@ struct Simulator::Impl : engine::Recorder {
         d.setBackend(nullptr);
         d.setSeed(options.seed);
         d.reset();
-        // Image sizes and the missing-file log lines must come out as in a fresh process.
-        d.textureCache().clear();
+        // A launch must log what a fresh process would. Decoded images are kept from run to run (decoding
+        // them again costs most of a test's time) unless the folder changed (here or through someone else
+        // since) or a file failed to load, whose error a fresh process would report again.
+        const std::string root =
+            options.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options.assets;
+        if (root != cacheRoot() || d.assetRoot() != cacheRoot() || cacheTainted()) {
+            d.textureCache().clear();
+            cacheRoot() = root;
+            cacheTainted() = false;
+        }
         d.audio().reset();
-        d.setAssetRoot(options.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options.assets);
+        d.setAssetRoot(root);
         d.setParticlesEnabled(options.particles);
 
         platform::ads::ServiceOptions ads;
@@ -259,18 +284,42 @@ int Simulator::runCommand(const ScriptCommand& c, std::string& error) {
     if (ended()) return 0;
     const float x = float(c.num[0]), y = float(c.num[1]);
     switch (c.kind) {
-        case Kind::Wait: wait(c.num[0]); break;
-        case Kind::Frames: frames(int(c.num[0])); break;
-        case Kind::Down: down(x, y); break;
-        case Kind::Move: move(x, y); break;
-        case Kind::Up: up(x, y); break;
-        case Kind::Tap: tap(x, y); break;
-        case Kind::Drag: drag(x, y, float(c.num[2]), float(c.num[3]), int(c.num[4])); break;
-        case Kind::Key: key(c.text); break;
-        case Kind::Background: background(); break;
-        case Kind::Foreground: foreground(); break;
-        case Kind::Set: set(c.text, int64_t(c.num[0])); break;
-        case Kind::Dump: dump(); break;
+        case Kind::Wait:
+            wait(c.num[0]);
+            break;
+        case Kind::Frames:
+            frames(int(c.num[0]));
+            break;
+        case Kind::Down:
+            down(x, y);
+            break;
+        case Kind::Move:
+            move(x, y);
+            break;
+        case Kind::Up:
+            up(x, y);
+            break;
+        case Kind::Tap:
+            tap(x, y);
+            break;
+        case Kind::Drag:
+            drag(x, y, float(c.num[2]), float(c.num[3]), int(c.num[4]));
+            break;
+        case Kind::Key:
+            key(c.text);
+            break;
+        case Kind::Background:
+            background();
+            break;
+        case Kind::Foreground:
+            foreground();
+            break;
+        case Kind::Set:
+            set(c.text, int64_t(c.num[0]));
+            break;
+        case Kind::Dump:
+            dump();
+            break;
         case Kind::Screenshot: {
             std::string why;
             if (!screenshot(c.text, why)) {
