@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: the dev build and the Address/UndefinedBehavior sanitizer build.
+# Builds and runs the whole test suite: the dev build, the Address/UndefinedBehavior sanitizer build,
+# a 100,000-input monkey under the sanitizers and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
@@ -11,3 +12,7 @@ for preset in dev asan; do
   echo "=== $preset: tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "=== asan: monkey, 100000 inputs"
+(cd build/asan && ./belladora-sim --monkey "${BELLADORA_MONKEY_INPUTS:-100000}" --seed 7)
+echo "=== fuzzers, ${BELLADORA_FUZZ_SECONDS:-15} s each"
+bash fuzz/run-fuzzers.sh "${BELLADORA_FUZZ_SECONDS:-15}"

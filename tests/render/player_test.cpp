@@ -63,7 +63,9 @@ protected:
     }
 
     // Runs the player with these arguments, stopping it after `timeout`.
-    PlayerRun player(const std::vector<std::string>& args, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    // `headless`: started as on a machine without any display, with no video driver asked for.
+    PlayerRun player(const std::vector<std::string>& args, std::chrono::seconds timeout = std::chrono::seconds(30),
+                     bool headless = false) {
         const std::string binary = std::string(BELLADORA_BINARY_DIR) + "/belladora";
         if (!fs::exists(binary)) {
             ADD_FAILURE() << binary << " is missing: build the belladora target first";
@@ -76,7 +78,13 @@ protected:
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(o, 1);
             dup2(e, 2);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            if (headless) {
+                unsetenv("SDL_VIDEODRIVER");
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            } else {
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+            }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(binary.c_str()));
@@ -130,6 +138,13 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     }
+}
+
+TEST_F(PlayerProgram, WithoutADisplayItSaysSoInsteadOfWaitingUnseen) {
+    PlayerRun r = player({"--mute"}, std::chrono::seconds(20), true);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("belladora-sim"), std::string::npos) << r.err;
 }
 
 std::vector<json> parseTrace(const std::string& text) {

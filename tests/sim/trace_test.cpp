@@ -220,6 +220,41 @@ TEST_F(Trace, EveryLaunchReportsAMissingImageAsAFreshProcessWould) {
     }
 }
 
+// The ad options reach the simulated service: its delays count simulator frames.
+TEST_F(Trace, AdOptionsShapeTheServiceAnswers) {
+    auto adEvents = [](const sim::SimOptions& options) {
+        sim::Simulator s(options);
+        s.wait(3);
+        std::vector<json> events;
+        for (auto& r : simtest::ofKind(simtest::parseLines(s.traceLines()), "ad"))
+            if (r.contains("event")) events.push_back(r);
+        return events;
+    };
+    sim::SimOptions quick;
+    quick.adInitDelay = 0.1;
+    quick.adLoadDelay = 0.2;
+    quick.adFail = true;
+    auto events = adEvents(quick);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["event"], "initialized");
+    EXPECT_EQ(events[0]["f"], 6);
+    bool failed = false;
+    for (auto& e : events) {
+        EXPECT_NE(e["event"], "loaded") << e.dump();
+        failed = failed || e["event"] == "loadFailed";
+    }
+    EXPECT_TRUE(failed);
+
+    sim::SimOptions never;
+    never.adInitNever = true;
+    for (auto& e : adEvents(never)) EXPECT_NE(e["event"], "initialized") << e.dump();
+
+    events = adEvents(sim::SimOptions{});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["event"], "initialized");
+    EXPECT_EQ(events[0]["f"], 30);
+}
+
 const char* const kExitScript =
     "wait 1\n"
     "key back\n"

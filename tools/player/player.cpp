@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -170,6 +171,14 @@ bool Player::openWindow(std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL quietly falls back to a driver that draws nowhere; a window nobody can see
+    // would wait for input for ever, so that only runs when it was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on; belladora-sim runs the game without one "
+                "(or set SDL_VIDEODRIVER=" + driver + " to run the player unseen)";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     // A touch screen's fingers arrive as the mouse; the mouse is never turned into touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -79,7 +79,8 @@ void writeDumpFields(JsonLine& j) {
 
     j.key("state").beginObject();
     if (layer)
-        for (auto& [name, v] : layer->describeState()) std::visit([&](auto x) { j.field(name, x); }, v);
+        for (auto& entry : layer->describeState())
+            std::visit([&](auto x) { j.field(entry.first, x); }, entry.second);
     j.endObject();
 
     j.key("timers").beginArray();
