@@ -2,9 +2,10 @@
 # Regenerates docs/screens/: builds the simulator and the placeholder pack, then plays the demo script.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${BUILD_DIR:-"$root/build"}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target belladora-sim assets -j 8
+build="$root/build/release"
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release --target belladora-sim assets -j 8
 mkdir -p "$root/docs/screens"
 cd "$root"
 "$build/belladora-sim" --script tools/demo/demo.script --trace /dev/null
