@@ -1,6 +1,8 @@
 // The trace's JSON writer.
 #include "tools/sim/json_line.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,6 +81,13 @@ JsonLine& JsonLine::value(double v) {
 JsonLine& JsonLine::value(std::string_view s) {
     separate();
     out_ += '"';
+    // Nearly every text of the trace needs no escaping: copy it whole.
+    const bool plain = std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; });
+    if (plain) {
+        out_.append(s);
+        out_ += '"';
+        return *this;
+    }
     for (unsigned char c : s) {
         switch (c) {
             case '"':

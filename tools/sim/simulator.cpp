@@ -95,11 +95,10 @@ struct Simulator::Impl : engine::Recorder {
         j.field("kind", kind);
     }
 
+    // Lines are flushed at the end of every script command, not one by one: a reader following the trace
+    // sees each command's records whole, and a long run does not pay a write for every record.
     void writeLine(const std::string& line) {
-        if (stream) {
-            *stream << line << '\n';
-            stream->flush();
-        }
+        if (stream) *stream << line << '\n';
         if (keepTrace) lines.push_back(line);
     }
 
@@ -149,6 +148,10 @@ struct Simulator::Impl : engine::Recorder {
         engine::Director::get().mainLoop(float(kFrameSeconds));
     }
 
+    void flush() {
+        if (stream) stream->flush();
+    }
+
     void inputTouch(const char* type, float x, float y) {
         engine::Record r("input");
         r.add("type", type).add("x", double(x)).add("y", double(y));
@@ -164,6 +167,7 @@ Simulator::Simulator(const SimOptions& options) : impl_(std::make_unique<Impl>()
 
 Simulator::~Simulator() {
     engine::Director::get().reset();  // the screens go while the recorder still listens
+    impl_->flush();
     platform::jni::clearHostMethods();
     if (&engine::recorder() == impl_.get()) engine::setRecorder(nullptr);
 }
@@ -174,7 +178,10 @@ void Simulator::relaunch() {
     impl_->launch();
 }
 
-void Simulator::setTraceStream(std::ostream* out) { impl_->stream = out; }
+void Simulator::setTraceStream(std::ostream* out) {
+    impl_->flush();
+    impl_->stream = out;
+}
 const std::vector<std::string>& Simulator::traceLines() const { return impl_->lines; }
 void Simulator::setKeepTrace(bool keep) { impl_->keepTrace = keep; }
 void Simulator::setRecordObserver(std::function<void(const engine::Record&)> observer) {
@@ -335,7 +342,9 @@ int Simulator::runCommand(const ScriptCommand& c, std::string& error) {
 int Simulator::run(const std::vector<ScriptCommand>& script, std::string& error) {
     for (auto& c : script) {
         if (ended()) break;
-        if (int status = runCommand(c, error)) return status;
+        const int status = runCommand(c, error);
+        impl_->flush();
+        if (status) return status;
     }
     return 0;
 }
