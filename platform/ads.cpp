@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/recorder.h"
 
@@ -33,6 +34,7 @@ struct AdState {
     bool showing = false;  // the player's interstitial on screen
     double showUntil = 0;
     bool queued = false;  // in the list of states with something due
+    bool orphan = false;  // its object is destroyed: kept only until nothing of it is due any more
 };
 
 struct ServiceState {
@@ -44,7 +46,8 @@ struct ServiceState {
     std::vector<std::unique_ptr<AdState>> states;
     std::vector<AdState*> due;  // in the order things were started, so events come out in that order
     std::vector<BannerView*> bannerObjects;
-    // Objects the game created and never frees, kept reachable for the life of the process.
+    // Objects the game created and has not freed (banners never are), kept reachable for the life of the
+    // process.
     std::vector<void*> retired;
     std::vector<std::unique_ptr<App>> apps;
 };
@@ -81,6 +84,25 @@ AdState& stateOf(const void* object, bool interstitial, int number) {
     auto found = s.byObject.find(object);
     if (found != s.byObject.end()) return *found->second;
     return registerObject(object, interstitial, number);
+}
+
+void freeState(const AdState* a) {
+    std::erase_if(state().states, [a](const std::unique_ptr<AdState>& p) { return p.get() == a; });
+}
+
+// The object is gone; its state may not be. An initialisation, a load or a shown ad under way still comes
+// to its end (and its event), as on a real service, but from the state alone.
+void forgetObject(const void* object) {
+    ServiceState& s = state();
+    std::erase(s.retired, const_cast<void*>(object));
+    auto found = s.byObject.find(object);
+    if (found == s.byObject.end()) return;  // from before a reset, and not asked since
+    AdState* a = found->second;
+    s.byObject.erase(found);
+    if (a->queued)
+        a->orphan = true;
+    else
+        freeState(a);
 }
 
 void queue(AdState& a) {
@@ -220,6 +242,8 @@ InterstitialAd::InterstitialAd() {
     record(registerObject(this, true, number_), "create");
 }
 
+InterstitialAd::~InterstitialAd() { forgetObject(this); }
+
 void InterstitialAd::initialize(AdParent parent, const std::string& adUnitId) {
     (void)parent;
     AdState& a = stateOf(this, true, number_);
@@ -279,6 +303,8 @@ void Service::reset() {
     s.banners = 0;
     s.interstitials = 0;
     s.byObject.clear();
+    for (AdState* a : s.due)
+        if (a->orphan) freeState(a);
     s.due.clear();
     s.bannerObjects.clear();
     // States stay allocated: objects from before the reset may still be asked (they get fresh states).
@@ -307,14 +333,19 @@ void Service::advance(double seconds) {
         }
         if (a->showing && a->showUntil <= now) closeShown(*a);
     }
+    std::vector<AdState*> finishedOrphans;
     s.due.erase(std::remove_if(s.due.begin(), s.due.end(),
-                               [](AdState* a) {
+                               [&finishedOrphans](AdState* a) {
                                    const bool stillDue =
                                        a->init == InitState::Pending || a->loading || a->showing;
-                                   if (!stillDue) a->queued = false;
+                                   if (!stillDue) {
+                                       a->queued = false;
+                                       if (a->orphan) finishedOrphans.push_back(a);
+                                   }
                                    return !stillDue;
                                }),
                 s.due.end());
+    for (AdState* a : finishedOrphans) freeState(a);
 }
 
 bool Service::interstitialShowing() const {
@@ -334,5 +365,9 @@ std::vector<const BannerView*> Service::shownBanners() const {
         if (b->isShown()) out.push_back(b);
     return out;
 }
+
+size_t Service::keptStates() const { return state().states.size(); }
+
+size_t Service::keptObjects() const { return state().retired.size(); }
 
 }  // namespace platform::ads

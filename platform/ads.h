@@ -2,6 +2,7 @@
 // operations answer with result statuses, on a simulated clock that the host advances.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ private:
 class InterstitialAd {
 public:
     InterstitialAd();  // records "create"; numbered interstitial#1, ...
+    // Records nothing: the service forgets the object, while whatever it had under way for it (a load, an
+    // ad on screen) still finishes under its number without touching it.
+    ~InterstitialAd();
+    InterstitialAd(const InterstitialAd&) = delete;
+    InterstitialAd& operator=(const InterstitialAd&) = delete;
     void initialize(AdParent parent, const std::string& adUnitId);
     FutureStatus initializeLastResult();
     FutureStatus loadLastResult();
@@ -94,6 +100,10 @@ public:
     void closeInterstitial();
     // Every banner currently shown.
     std::vector<const BannerView*> shownBanners() const;
+    // For leak checks: the states the service holds (live objects, and destroyed interstitials whose load
+    // or show is still under way), and the objects it keeps reachable.
+    size_t keptStates() const;
+    size_t keptObjects() const;
 };
 
 }  // namespace platform::ads

@@ -27,8 +27,11 @@ void AdmobHelper::openURL(const std::string& text) {
 platform::ads::AdParent getAdParent() { return platform::jni::activityObject(); }
 
 void createStageInterstitial() {
-    // The interstitial it replaces is never used again; it is left to the service.
+    // The interstitial it replaces is never used again and nothing else holds it; destroyed, so a long
+    // session of restarts does not pile them up. (Banners are different: a shown one stays on screen.)
+    platform::ads::InterstitialAd* replaced = interstitial_ad;
     interstitial_ad = new platform::ads::InterstitialAd();
+    delete replaced;
     interstitial_ad->initialize(getAdParent(), gameConfig().admobInterstitialUnit);
 }
 

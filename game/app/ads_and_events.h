@@ -23,8 +23,8 @@ public:
 };
 platform::ads::AdParent getAdParent();
 
-// Stage ad hook: a new interstitial into interstitial_ad, initialised with the activity and the
-// interstitial unit. (The caller switches its own per-frame update on.)
+// Stage ad hook: a new interstitial into interstitial_ad (the one it replaces is destroyed), initialised
+// with the activity and the interstitial unit. (The caller switches its own per-frame update on.)
 void createStageInterstitial();
 // Per-frame interstitial upkeep: a load with the empty request when the last initialise result is 0.
 void interstitialUpkeep();

@@ -27,8 +27,8 @@ bool Final::init() {
     bg->setScale(frameScaleX, frameScaleY);
     backgroundSprite = bg;
 
+    // No member keeps the star effect, so it stays unnamed.
     auto* stars = addChild(engine::ParticleSystem::create("Back_Stars.plist"), 0);
-    stars->setName("starsEffect");
     stars->setPosition(visibleSize.width / 768 * 384, visibleSize.height / 1024 * 512);
     stars->setScale(frameScaleX, frameScaleY);
 

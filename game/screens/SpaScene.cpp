@@ -10,6 +10,13 @@
 
 std::unique_ptr<engine::Scene> SpaScene::createScene() { return game::createScreenScene<SpaScene>(); }
 
+SpaScene::~SpaScene() {
+    // The loop is otherwise stopped only by the shower's release, which never comes once the screen
+    // has been replaced: without this it would play over every later screen.
+    for (TreatmentPage& p : treatmentPages)
+        if (p.showerSoundOn) engine::Director::get().audio().stopEffect(p.showerSoundId);
+}
+
 namespace game {
 std::unique_ptr<engine::Scene> createSpaSceneScene() { return SpaScene::createScene(); }
 }  // namespace game

@@ -36,6 +36,9 @@ class SpaScene : public engine::Layer {
 public:
     static std::unique_ptr<engine::Scene> createScene();
 
+    // Stops a shower loop still playing when the screen goes with the finger down (the back key).
+    ~SpaScene() override;
+
     bool init();
     std::string screenClass() const override { return "SpaScene"; }
     void update(float dt) override;

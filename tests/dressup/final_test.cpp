@@ -35,6 +35,7 @@ TEST_F(Showcase, LayoutBackgroundStarsAndSqueezedIcons) {
     for (auto* e : effects())
         if (e->file() == "Back_Stars.plist") stars = e;
     ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->name(), "");  // the screen keeps no member for it
     EXPECT_EQ(stars->localZOrder(), 0);
     EXPECT_FLOAT_EQ(stars->scaleX(), kScaleX);
     EXPECT_FLOAT_EQ(stars->scaleY(), kScaleY);

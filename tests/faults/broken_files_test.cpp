@@ -125,27 +125,37 @@ TEST_P(BrokenFile, TheGamePlaysOnAndNamesTheFileOnce) {
     EXPECT_TRUE(panelOpen) << "the settings item did not open the panel";
 
     const auto records = parseLines(sim->traceLines());
-    if (fc.kind != Kind::Sound) EXPECT_GT(nodesSeen, 0) << "no node shows " << fc.file;
-    if (fc.kind == Kind::Sound) {
+    if (fc.kind != Kind::Sound) {
+        EXPECT_GT(nodesSeen, 0) << "no node shows " << fc.file;
+    } else {
         // The game asked for the sound as always; a broken one plays nothing.
         int asked = 0;
-        for (auto& r : records)
-            if (r.value("kind", "") == "sound" && r.value("file", "") == fc.file) {
-                ++asked;
-                if (broken()) EXPECT_FALSE(audio->isEffectPlaying(unsigned(r.value("handle", 0))));
+        for (auto& r : records) {
+            if (r.value("kind", "") != "sound" || r.value("file", "") != fc.file) continue;
+            ++asked;
+            if (broken()) {
+                EXPECT_FALSE(audio->isEffectPlaying(unsigned(r.value("handle", 0))));
             }
+        }
         EXPECT_EQ(asked, 1);
     }
 
     const size_t named = errorsNaming(records, fc.file);
-    if (!broken()) EXPECT_EQ(named, 0u);
-    // An effect is created on every screen that shows it; that it is then named again is a known fault of
-    // its own (MissingParticleFileIsLoggedOnce).
-    else if (fc.kind == Kind::Effect) EXPECT_GE(named, 1u);
-    else EXPECT_EQ(named, 1u);
+    if (!broken()) {
+        EXPECT_EQ(named, 0u);
+    } else if (fc.kind == Kind::Effect) {
+        // An effect is created on every screen that shows it; that it is then named again is a known
+        // fault of its own (AMissingParticleFileIsLoggedOncePerProcess).
+        EXPECT_GE(named, 1u);
+    } else {
+        EXPECT_EQ(named, 1u);
+    }
     // Only the broken file is reported.
-    for (auto& r : records)
-        if (isErrorLog(r)) EXPECT_EQ(errorsNaming({r}, fc.file), 1u) << r.dump();
+    for (auto& r : records) {
+        if (isErrorLog(r)) {
+            EXPECT_EQ(errorsNaming({r}, fc.file), 1u) << r.dump();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HomeToSpa, BrokenFile, ::testing::ValuesIn(cases()),

@@ -54,7 +54,7 @@ TEST_P(BadConfigFile, ExitsOneNamingFileAndFieldBeforeAnythingRuns) {
     const fs::path config = dir / "game.json", trace = dir / "trace.jsonl";
     if (GetParam().text) writeFile(config, GetParam().text());
     const RunResult run = runProgram(simPath(), {"--config", config.string(), "--trace", trace.string()},
-                                     {.stdinText = "wait 1\ntap 382 209\ndump\n"});
+                                     withInput("wait 1\ntap 382 209\ndump\n"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(config.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(GetParam().mentions), std::string::npos) << run.err;
@@ -90,7 +90,7 @@ TEST(BadScript, ExitsTwoWithTheLineNumberAndRunsNothing) {
 TEST(UnwritableOutput, ATracePathInAMissingFolderExitsOneBeforeLaunch) {
     FAULTS_NEEDS(simPath());
     const RunResult run =
-        runProgram(simPath(), {"--trace", "/nonexistent-dir/x.jsonl"}, {.stdinText = "wait 1\ndump\n"});
+        runProgram(simPath(), {"--trace", "/nonexistent-dir/x.jsonl"}, withInput("wait 1\ndump\n"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("/nonexistent-dir/x.jsonl"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("trace"), std::string::npos) << run.err;
@@ -100,7 +100,7 @@ TEST(UnwritableOutput, ATracePathInAMissingFolderExitsOneBeforeLaunch) {
 TEST(UnwritableOutput, ATraceOnAFullDiskExitsOne) {
     FAULTS_NEEDS(simPath());
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    const RunResult run = runProgram(simPath(), {"--trace", "/dev/full"}, {.stdinText = "wait 1\ndump\n"});
+    const RunResult run = runProgram(simPath(), {"--trace", "/dev/full"}, withInput("wait 1\ndump\n"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
 }
@@ -109,7 +109,7 @@ TEST(UnwritableOutput, ATraceOnAFullDiskExitsOne) {
 TEST(UnwritableOutput, AScreenshotIntoAMissingFolderExitsOneAtItsLine) {
     FAULTS_NEEDS(simPath());
     const RunResult run = runProgram(
-        simPath(), {}, {.stdinText = "wait 1\nscreenshot /nonexistent-dir/x.png\ntap 382 209\ndump\n"});
+        simPath(), {}, withInput("wait 1\nscreenshot /nonexistent-dir/x.png\ntap 382 209\ndump\n"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("/nonexistent-dir/x.png"), std::string::npos) << run.err;
@@ -128,7 +128,7 @@ TEST(UnwritableOutput, AScreenshotOnAFullDiskExitsOne) {
     FAULTS_KNOWN_FAULT("the screenshot writer does not check that its bytes reached the file: exit 0");
     FAULTS_NEEDS(simPath());
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    const RunResult run = runProgram(simPath(), {}, {.stdinText = "wait 1\nscreenshot /dev/full\ndump\n"});
+    const RunResult run = runProgram(simPath(), {}, withInput("wait 1\nscreenshot /dev/full\ndump\n"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
     for (auto& r : parseTrace(run.out)) EXPECT_NE(r.value("kind", ""), "dump");

@@ -146,6 +146,12 @@ struct RunOptions {
     std::vector<std::string> env;      // NAME=VALUE set in the child
 };
 
+inline RunOptions withInput(std::string text) {
+    RunOptions o;
+    o.stdinText = std::move(text);
+    return o;
+}
+
 // Runs a program with arguments (no shell), collecting its streams, status and peak memory.
 inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options = {}) {

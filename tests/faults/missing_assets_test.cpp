@@ -47,7 +47,7 @@ FilesSeen filesInDumps(const std::vector<json>& records) {
 
 TEST(MissingAssetFolder, HomeAndASpaPlayOnPlaceholdersWithEachImageLoggedOnce) {
     FAULTS_NEEDS(simPath());
-    const RunResult run = runProgram(simPath(), {"--assets", "/nonexistent"}, {.stdinText = kHomeToSpa});
+    const RunResult run = runProgram(simPath(), {"--assets", "/nonexistent"}, withInput(kHomeToSpa));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto records = parseTrace(run.out);
 
@@ -81,7 +81,9 @@ TEST(MissingAssetFolder, HomeAndASpaPlayOnPlaceholdersWithEachImageLoggedOnce) {
 
     // Nothing but missing files was reported as an error.
     for (auto& r : records)
-        if (isErrorLog(r)) EXPECT_EQ(r.value("tag", ""), "engine") << r.dump();
+        if (isErrorLog(r)) {
+            EXPECT_EQ(r.value("tag", ""), "engine") << r.dump();
+        }
 }
 
 // The desktop player decodes its sounds, so there the music and the button sound are reported too, and
@@ -91,10 +93,13 @@ TEST(MissingAssetFolder, ThePlayerGoesOnSilentAndLogsEverySoundOnce) {
     const fs::path dir = scratch("player");
     writeFile(dir / "play.script",
               "wait 2\ntap 382.0029 209.4969\nwait 3.2\ntap 190 680\nwait 1.5\ntap 74 812\nwait 0.5\n");
-    const RunResult run = runProgram(
-        playerPath(),
-        {"--assets", "/nonexistent", "--replay", (dir / "play.script").string(), "--trace", (dir / "t.jsonl").string()},
-        {.timeoutSeconds = 60, .env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}});
+    RunOptions headless;
+    headless.timeoutSeconds = 60;
+    headless.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    const RunResult run = runProgram(playerPath(),
+                                     {"--assets", "/nonexistent", "--replay", (dir / "play.script").string(),
+                                      "--trace", (dir / "t.jsonl").string()},
+                                     headless);
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto records = parseTrace(readFile(dir / "t.jsonl"));

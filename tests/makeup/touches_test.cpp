@@ -134,6 +134,49 @@ TEST_F(MakeUpTouchesTest, OtherOverlayCategoriesWriteOnlyOnAThumbnail) {
     expectOnlyOverlay("eyeShadowOverlays", 3);
 }
 
+TEST_F(MakeUpTouchesTest, PhaseArrowsAreTestedBeforeTheEyelinerIsWrittenAgain) {
+    openMakeUp();
+    openCategory(categories()[2]);  // eyeliner, phase 1
+    beginOnAndDragAway("eyelinerThumbs[3]");
+    ASSERT_EQ(BRIDGE_EYELINER, 3);
+
+    // The forward step clears the open category before the eyeliner tests of its touch run.
+    ASSERT_TRUE(sim.set("BRIDGE_EYELINER", 0));
+    tapAndSettle("nextArrow");
+    EXPECT_EQ(stateInt("phase"), 2);
+    EXPECT_EQ(BRIDGE_EYELINER, 0);
+
+    tapAndSettle("prevArrow");
+    tapAndSettle("eyelinerTool");
+    ASSERT_EQ(stateInt("openCategory"), 3);
+    ASSERT_EQ(BRIDGE_EYELINER, 3);  // the opening touch itself writes the standing choice
+
+    // The backward step leaves phase 1 first, so the eyeliner tests of its touch no longer run.
+    ASSERT_TRUE(sim.set("BRIDGE_EYELINER", 0));
+    tapAndSettle("prevArrow");
+    EXPECT_EQ(stateInt("phase"), 0);
+    EXPECT_EQ(stateInt("openCategory"), 3);
+    EXPECT_EQ(BRIDGE_EYELINER, 0);
+    expectOnlyOverlay("eyelinerOverlays", 3);
+}
+
+TEST_F(MakeUpTouchesTest, WithSoundOffItemsStillApplyInSilence) {
+    ASSERT_TRUE(sim.set("MUSIC", 0));
+    openMakeUp();
+    openCategory(categories()[1]);  // eye lenses
+    const size_t since = mark();
+    tapNode("eyeThumbs[2]");
+    EXPECT_EQ(image("eyes"), "makeup_eyes_02.png");
+    EXPECT_EQ(BRIDGE_EYES, 2);
+    EXPECT_EQ(effects().size(), 2u);
+    tapAndSettle("nextArrow");
+    tapAndSettle("eyeShadowIcon");
+    tapNode("eyeShadowThumbs[3]");
+    EXPECT_EQ(BRIDGE_EYESHADOW, 3);
+    expectOnlyOverlay("eyeShadowOverlays", 3);
+    EXPECT_TRUE(effectsPlayed(since).empty());
+}
+
 struct EndCase {
     int category;
     const char* face;

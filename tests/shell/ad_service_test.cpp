@@ -176,4 +176,70 @@ TEST_F(AdServiceTest, ThePlayersInterstitialStaysUpUntilClosed) {
     EXPECT_EQ(capture.summary(mark), std::vector<std::string>{"interstitial#1 closed"});
 }
 
+// A destroyed interstitial is forgotten, but what it had under way still ends, under its own number, and
+// the numbering goes on as before.
+TEST_F(AdServiceTest, ADestroyedInterstitialFinishesItsLoadThenIsForgotten) {
+    configure(0.5, 1.0);
+    const size_t states = Service::get().keptStates(), objects = Service::get().keptObjects();
+    auto* idle = new InterstitialAd();
+    delete idle;  // nothing under way: forgotten at once
+    EXPECT_EQ(Service::get().keptStates(), states);
+    EXPECT_EQ(Service::get().keptObjects(), objects);
+
+    auto* ad = new InterstitialAd();
+    ad->initialize(nullptr, "unit");
+    frames(30);
+    ad->load({});
+    const size_t mark = capture.records.size();
+    delete ad;
+    EXPECT_EQ(Service::get().keptObjects(), objects);
+    EXPECT_EQ(Service::get().keptStates(), states + 1);  // its load is still running
+    auto* next = new InterstitialAd();
+    EXPECT_EQ(next->number(), 3);
+    frames(60);
+    EXPECT_EQ(capture.summary(mark), (std::vector<std::string>{"interstitial#3 create", "interstitial#2 loaded"}));
+    EXPECT_EQ(Service::get().keptStates(), states + 1);  // only the live one
+    delete next;
+    EXPECT_EQ(Service::get().keptStates(), states);
+}
+
+// The player keeps a shown interstitial up; the game may replace the object meanwhile (the next stage is
+// built in the same tap), and the ad stays up until it is closed.
+TEST_F(AdServiceTest, AnInterstitialDestroyedWhileShownStaysUpUntilClosed) {
+    platform::ads::ServiceOptions o;
+    o.initDelay = 0;
+    o.loadDelay = 0;
+    o.interstitialClosesAtOnce = false;
+    Service::get().configure(o);
+    const size_t states = Service::get().keptStates();
+    auto* ad = new InterstitialAd();
+    ad->initialize(nullptr, "unit");
+    frames(1);
+    ad->load({});
+    frames(1);
+    ad->show();
+    delete ad;
+    frames(60);
+    EXPECT_TRUE(Service::get().interstitialShowing());
+    const size_t mark = capture.records.size();
+    Service::get().closeInterstitial();
+    EXPECT_FALSE(Service::get().interstitialShowing());
+    EXPECT_EQ(capture.summary(mark), std::vector<std::string>{"interstitial#1 closed"});
+    frames(1);
+    EXPECT_EQ(Service::get().keptStates(), states);
+
+    // Left alone, it closes by itself after its time on screen.
+    auto* second = new InterstitialAd();
+    second->initialize(nullptr, "unit");
+    frames(1);
+    second->load({});
+    frames(1);
+    second->show();
+    delete second;
+    frames(6 * 60);
+    EXPECT_FALSE(Service::get().interstitialShowing());
+    EXPECT_EQ(capture.summary().back(), "interstitial#2 closed");
+    EXPECT_EQ(Service::get().keptStates(), states);
+}
+
 }  // namespace

@@ -140,8 +140,12 @@ TEST_P(PlayTapAdTest, ShowsOnlyWhenTheLastLoadCompleted) {
     EXPECT_EQ(reads[0]["status"], c.loadStatus);
     const std::string outcome = c.outcome;
     EXPECT_EQ(count(adCall("interstitial#1", "show"), from), outcome.empty() ? 0u : 1u);
-    if (!outcome.empty()) EXPECT_EQ(count(adEvent("interstitial#1", outcome), from), 1u);
-    if (outcome == "shown") EXPECT_EQ(count(adEvent("interstitial#1", "closed"), from), 1u);
+    if (!outcome.empty()) {
+        EXPECT_EQ(count(adEvent("interstitial#1", outcome), from), 1u);
+    }
+    if (outcome == "shown") {
+        EXPECT_EQ(count(adEvent("interstitial#1", "closed"), from), 1u);
+    }
     // The screen changes in any case.
     EXPECT_EQ(count({{"kind", "replace"}, {"class", "Level_Screen"}}, from), 1u);
 }
@@ -180,6 +184,52 @@ TEST_F(AdsTest, EnteringAStageReplacesTheInterstitial) {
     ASSERT_FALSE(loads.empty());
     EXPECT_EQ(loads.front()["f"], ready[0]["f"]);
     EXPECT_EQ(count(adEvent("interstitial#2", "loaded"), entered), 1u);
+}
+
+// Restarting a stage again and again leaves the service holding no more than before: every replaced
+// interstitial is destroyed, while the trace still numbers them on and shows the loads they had running.
+TEST_F(AdsTest, RestartsDestroyTheInterstitialsTheyReplace) {
+    playToStageSelection();
+    sim.wait(2.0);
+    tapNode("spaSection");
+    sim.wait(3.0);
+    ASSERT_EQ(sim.screenClass(), "SpaScene");
+    auto& service = platform::ads::Service::get();
+    const size_t states = service.keptStates(), objects = service.keptObjects();
+    const int first = interstitial_ad->number();
+
+    const size_t from = mark();
+    constexpr int kRestarts = 40;
+    for (int i = 0; i < kRestarts; ++i) {
+        // Some restarts come before the interstitial has initialised, some while its first load runs.
+        sim.wait(0.1 * (i % 12));
+        tapNode("settingsButton");
+        sim.wait(0.55);
+        tapNode("restartItem");
+        sim.wait(0.6);
+        ASSERT_EQ(sim.screenClass(), "SpaScene");
+    }
+    sim.wait(3.0);
+    EXPECT_EQ(interstitial_ad->number(), first + kRestarts);
+    EXPECT_EQ(service.keptStates(), states);
+    EXPECT_EQ(service.keptObjects(), objects);
+
+    // Created in order, one per restart; a load a replaced one had running still ends under its number.
+    std::vector<std::string> created;
+    int lateLoads = 0;
+    for (auto& r : recordsMatching({{"kind", "ad"}}, from)) {
+        const std::string object = r["object"];
+        if (r.value("call", "") == "create") created.push_back(object);
+        if (r.value("event", "") == "loaded" && !created.empty() && object != created.back()) ++lateLoads;
+    }
+    ASSERT_EQ(created.size(), size_t(kRestarts));
+    for (int i = 0; i < kRestarts; ++i) EXPECT_EQ(created[i], "interstitial#" + std::to_string(first + 1 + i));
+    EXPECT_GT(lateLoads, 0);
+    // The stage goes on using its own interstitial.
+    const size_t now = mark();
+    sim.frames(2);
+    EXPECT_EQ(count(adCall("interstitial#" + std::to_string(first + kRestarts), "load"), now), 2u);
+    EXPECT_EQ(count({{"kind", "ad"}, {"call", "load"}}, now), 2u);
 }
 
 class SlowInitialisationTest : public ShellTest {

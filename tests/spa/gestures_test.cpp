@@ -236,6 +236,25 @@ TEST_F(SpaGestures, TheShowerSoundLoopsOncePerDragAndStopsByItsHandle) {
     EXPECT_EQ(soundCalls(from, "stopEffect").size(), 1u);
 }
 
+TEST_F(SpaGestures, LeavingWithTheShowerInHandStopsItsLoop) {
+    openSpa();
+    engine::Vec2 s = centreOf(tp(0, "shower")), face = onFace(0);
+    size_t from = mark();
+    sim.down(s.x, s.y);
+    sim.move(face.x, face.y);
+    sim.frames(1);
+    auto plays = soundCalls(from, "playEffect");
+    ASSERT_EQ(plays.size(), 1u);
+    sim.key("back");  // the finger is still down
+    sim.frames(2);
+    ASSERT_EQ(sim.screenClass(), "Level_Screen");
+    auto stops = soundCalls(from, "stopEffect");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].value("handle", int64_t(-2)), plays[0].value("handle", int64_t(-1)));
+    sim.up(face.x, face.y);
+    EXPECT_EQ(soundCalls(from, "stopEffect").size(), 1u);
+}
+
 TEST_F(SpaGestures, WithSoundOffTheShowerIsSilentAndStopsNothing) {
     ASSERT_TRUE(sim.set("MUSIC", 0));
     openSpa();

@@ -1,0 +1,198 @@
+// Faults found in the engine with damaged or missing asset files. Each test shows the sound behaviour
+// and runs only with BELLADORA_KNOWN_FAULTS=1 until the engine is fixed.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <regex>
+
+#include "engine/director.h"
+#include "faults_support.h"
+#include "game/common/look_registry.h"
+#include "tools/sim/simulator.h"
+
+namespace {
+
+using namespace faults;
+
+void resetGlobals() {
+    MUSIC = 1;
+    for (auto& e : game::lookRegistry()) *e.value = 0;
+}
+
+// Home, then the stage selection, then the spa, as a player goes.
+void homeToSpa(sim::Simulator& s) {
+    s.wait(2);
+    s.tap(382.0029f, 209.4969f);
+    s.wait(3.2);
+    s.tap(190, 680);
+    s.wait(1.5);
+}
+
+TEST(KnownFault, AMissingParticleFileIsLoggedOncePerProcess) {
+    FAULTS_KNOWN_FAULT("ParticleSystem::create logs a missing or broken property list on every creation");
+    resetGlobals();
+    sim::SimOptions options;
+    options.assets = "/nonexistent";
+    sim::Simulator s(options);
+    homeToSpa(s);
+    ASSERT_EQ(s.screenClass(), "SpaScene");
+    const auto records = parseLines(s.traceLines());
+    // Shown on home and again on the stage selection; the spa has one spray per treatment page.
+    EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
+    EXPECT_EQ(errorsNaming(records, "water_Shower.plist"), 1u);
+}
+
+TEST(KnownFault, TheSimulatorReportsMissingSounds) {
+    FAULTS_KNOWN_FAULT("the headless backend never opens a sound file, so a missing one leaves no trace");
+    resetGlobals();
+    sim::SimOptions options;
+    options.assets = "/nonexistent";
+    sim::Simulator s(options);
+    homeToSpa(s);
+    const auto records = parseLines(s.traceLines());
+    EXPECT_EQ(errorsNaming(records, "BG.mp3"), 1u);
+    EXPECT_EQ(errorsNaming(records, "Button.mp3"), 1u);
+}
+
+// The script the binary runs for the memory cases: the screenshot turns the emitters on, as in the player.
+std::string homeToLevelWithEmitters(const fs::path& dir) {
+    return "wait 2\nscreenshot " + (dir / "home.png").string() + "\ntap 382.0029 209.4969\nwait 3.2\ndump\n";
+}
+
+std::string replaceValueOf(const std::string& plist, const std::string& key, const std::string& element) {
+    const std::regex re("(<key>" + key + "</key>\\s*)<(integer|real)>[^<]*</(integer|real)>");
+    return std::regex_replace(plist, re, "$1" + element);
+}
+
+// A property list whose maxParticles is absurd must not take the game down: the engine has to bound it.
+TEST(KnownFault, AnAbsurdParticleCountDoesNotExhaustMemory) {
+    FAULTS_KNOWN_FAULT("maxParticles is used as given: 2,000,000,000 ends in std::bad_alloc (13 GB and 4.5 min "
+                       "without a limit), 10,000,000 freezes the frame loop");
+    if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+    FAULTS_NEEDS(simPath());
+    const fs::path dir = scratch("count");
+    const fs::path pack = packWith(dir, "", Damage::Intact, [](const fs::path& p) {
+        const std::string original = readFile(packDir() / "Back_Stars.plist");
+        const std::string edited = replaceValueOf(original, "maxParticles", "<integer>2000000000</integer>");
+        ASSERT_NE(edited, original);
+        fs::remove(p / "Back_Stars.plist");
+        writeFile(p / "Back_Stars.plist", edited);
+    });
+    RunOptions limited = withInput(homeToLevelWithEmitters(dir));
+    limited.memoryLimitKilobytes = 3 * 1024 * 1024;
+    const RunResult run = runProgram(simPath(), {"--assets", pack.string()}, limited);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(classesOf(parseTrace(run.out), "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
+    fs::remove_all(dir);
+}
+
+// gzip of `zeros` zero bytes, base64-encoded: a few megabytes of property list that inflate to gigabytes.
+std::string base64GzipOfZeros(size_t zeros) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 1, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> in(1 << 20, 0), out(1 << 20);
+    std::string packed;
+    size_t left = zeros;
+    int flush = Z_NO_FLUSH;
+    do {
+        const size_t n = std::min(left, in.size());
+        left -= n;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        zs.next_in = in.data();
+        zs.avail_in = uInt(n);
+        do {
+            zs.next_out = out.data();
+            zs.avail_out = uInt(out.size());
+            deflate(&zs, flush);
+            packed.append(reinterpret_cast<char*>(out.data()), out.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&zs);
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < packed.size(); i += 3) {
+        uint32_t v = uint8_t(packed[i]) << 16;
+        if (i + 1 < packed.size()) v |= uint8_t(packed[i + 1]) << 8;
+        if (i + 2 < packed.size()) v |= uint8_t(packed[i + 2]);
+        text += digits[(v >> 18) & 63];
+        text += digits[(v >> 12) & 63];
+        text += i + 1 < packed.size() ? digits[(v >> 6) & 63] : '=';
+        text += i + 2 < packed.size() ? digits[v & 63] : '=';
+    }
+    return text;
+}
+
+// An embedded particle image is inflated without a bound; a property list of a few megabytes asks for
+// gigabytes. The effect should fall back to its default dot and name the file.
+TEST(KnownFault, AnEmbeddedParticleImageThatInflatesToGigabytesIsRefused) {
+    FAULTS_KNOWN_FAULT("the embedded image of a property list is inflated without a bound: std::bad_alloc at launch");
+    if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+    FAULTS_NEEDS(simPath());
+    const fs::path dir = scratch("bomb");
+    const fs::path pack = packWith(dir, "Back_Stars.plist", Damage::Missing, [](const fs::path& p) {
+        std::string plist = readFile(packDir() / "Back_Stars.plist");
+        const std::regex named("<key>textureFileName</key>\\s*<string>[^<]*</string>");
+        plist = std::regex_replace(plist, named,
+                                   "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(4) << 30) +
+                                       "</string>");
+        ASSERT_NE(plist.find("textureImageData"), std::string::npos);
+        writeFile(p / "Back_Stars.plist", plist);
+    });
+    RunOptions limited = withInput(homeToLevelWithEmitters(dir));
+    limited.memoryLimitKilobytes = 3 * 1024 * 1024;
+    const RunResult run = runProgram(simPath(), {"--assets", pack.string()}, limited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto records = parseTrace(run.out);
+    EXPECT_EQ(classesOf(records, "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
+    EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
+    fs::remove_all(dir);
+}
+
+uint32_t bigEndian(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24); }
+
+std::string pngChunk(const char* type, const std::string& data) {
+    std::string out;
+    const uint32_t len = bigEndian(uint32_t(data.size()));
+    out.append(reinterpret_cast<const char*>(&len), 4);
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    const uint32_t crc = bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    out.append(reinterpret_cast<const char*>(&crc), 4);
+    return out;
+}
+
+// A PNG whose header claims width x height pixels and whose data holds two rows.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string ihdr;
+    const uint32_t w = bigEndian(width), h = bigEndian(height);
+    ihdr.append(reinterpret_cast<const char*>(&w), 4);
+    ihdr.append(reinterpret_cast<const char*>(&h), 4);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    const std::string rows(size_t(width) * 4 * 2 + 2, '\0');
+    std::vector<Bytef> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), packedSize)) + pngChunk("IEND", "");
+}
+
+// Damage to a PNG header should cost a log line, not the memory of a picture 20,000 pixels square.
+TEST(KnownFault, APngHeaderClaimingAHugeImageCostsLittleMemory) {
+    FAULTS_KNOWN_FAULT("an image is decoded in full to learn its size: a 10 kB file claiming 20000 x 20000 pixels "
+                       "takes 1.6 GB before the missing data is noticed");
+    if (kAddressSanitizer) GTEST_SKIP() << "peak memory under AddressSanitizer says nothing about the game";
+    FAULTS_NEEDS(simPath());
+    const fs::path dir = scratch("png");
+    const fs::path pack = packWith(dir, "mainscreen_play_btn.png", Damage::Missing, [](const fs::path& p) {
+        writeFile(p / "mainscreen_play_btn.png", pngClaiming(20000, 20000));
+    });
+    const RunResult run = runProgram(simPath(), {"--assets", pack.string()}, withInput("wait 1\ndump\n"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(errorsNaming(parseTrace(run.out), "mainscreen_play_btn.png"), 1u);
+    EXPECT_LT(run.peakKilobytes, 256 * 1024) << "peak resident size " << run.peakKilobytes << " kB";
+    fs::remove_all(dir);
+}
+
+}  // namespace
