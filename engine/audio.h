@@ -17,6 +17,8 @@ public:
                             float gain) = 0;
     virtual void stopEffect(unsigned handle) = 0;
     virtual void setEffectsVolume(float volume) = 0;  // already clamped to 0..1
+    // Forgets which broken files were already reported (a fresh launch reports them again).
+    virtual void resetReports() {}
 };
 
 // Records every call for the trace (kind "sound") and forwards it to the backend.

@@ -45,6 +45,7 @@ void Director::reset() {
     actionManager().clear();
     eventDispatcher().clear();
     resetParticleSeeds();
+    backend().audio().resetReports();
     audio_.reset();
     view_.reset();
     design_ = Size(480, 320);

@@ -83,6 +83,8 @@ void ParticleSystem::advance(float dt) {
         ++kept;
     }
     particles_.resize(kept);
+    // The game keeps every finished effect; it should not keep their particle buffers too.
+    if (!active_ && particles_.empty()) particles_.shrink_to_fit();
 }
 
 void ParticleSystem::emitOne() {
@@ -141,7 +143,6 @@ void appendParticleQuads(const ParticleSystem& system, const Affine& world, floa
     const float ySign = system.config().yCoordFlipped ? -1.0f : 1.0f;
     const BlendMode blend = system.blendMode();
     const bool premultiply = blend == BlendMode::Premultiplied;
-    out.quads.reserve(out.quads.size() + particles.size());
     for (const Particle& p : particles) {
         DrawQuad q;
         q.texture = system.texture();

@@ -58,6 +58,9 @@ bool base64Decode(const std::string& text, std::vector<uint8_t>& out) {
     return !out.empty();
 }
 
+// An embedded particle image is a few kilobytes; refuse anything inflating past this.
+constexpr size_t kMaxInflatedBytes = 16u << 20;
+
 // Editors write gzip streams, older ones bare zlib; 15 + 32 lets zlib tell them apart by the header.
 bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     z_stream zs{};
@@ -73,6 +76,10 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
         out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+        if (out.size() > kMaxInflatedBytes) {  // a particle texture is small; this is not one
+            rc = Z_MEM_ERROR;
+            break;
+        }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             rc = Z_DATA_ERROR;  // truncated stream
             break;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -28,7 +29,15 @@ float num(const Values& v, const char* key) {
 }  // namespace
 
 uint64_t effectCounter = 0;
-void resetParticleSeeds() { effectCounter = 0; }
+// Property lists already reported as missing or broken in this launch: each is logged once.
+std::set<std::string>& reportedFiles() {
+    static std::set<std::string> files;
+    return files;
+}
+void resetParticleSeeds() {
+    effectCounter = 0;
+    reportedFiles().clear();
+}
 
 namespace {
 
@@ -68,8 +77,12 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
     }
     ParticleConfig c;
     c.emitterType = int(num(v, "emitterType"));
-    c.maxParticles = int(std::strtod(v.count("maxParticles") ? v["maxParticles"].c_str() : "0", nullptr));
-    if (c.maxParticles < 0) c.maxParticles = 0;
+    // Values may be reals ("317.85"): truncated. A pool beyond kMaxParticles would stall the frame loop or
+    // exhaust memory; no effect of the game comes near it.
+    const double maxParticles = std::strtod(v.count("maxParticles") ? v["maxParticles"].c_str() : "0", nullptr);
+    c.maxParticles = maxParticles >= 0 && maxParticles <= kMaxParticles ? int(maxParticles)
+                     : maxParticles > kMaxParticles                      ? kMaxParticles
+                                                                         : 0;
     c.duration = num(v, "duration");
     c.particleLifespan = num(v, "particleLifespan");
     c.particleLifespanVariance = num(v, "particleLifespanVariance");
@@ -135,7 +148,8 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
     Director& d = Director::get();
     std::string error;
     if (!loadParticleConfig(d.assetPath(file), p->config_, error)) {
-        logEngineError("cannot load particle effect \"" + file + "\": " + error);
+        if (reportedFiles().insert(file).second)
+            logEngineError("cannot load particle effect \"" + file + "\": " + error);
         p->loaded_ = false;
         p->active_ = false;
     } else {

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// The largest particle pool an effect may have; larger values in a property list are cut to it.
+constexpr int kMaxParticles = 10000;
+
 // Every setting of a particle-editor property list (missing keys are 0).
 struct ParticleConfig {
     int emitterType = 0;  // 0 gravity, 1 radius

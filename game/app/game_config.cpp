@@ -129,13 +129,22 @@ bool loadGameConfig(const std::string& path, GameConfig& out, std::string& error
         error = path + ": cannot open the configuration file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // The configuration is a few hundred bytes; a device or a huge file is refused, not read into memory.
+    constexpr size_t kMaxConfigBytes = 1u << 20;
+    std::string text;
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxConfigBytes) {
+            error = path + ": not a configuration file (larger than 1 MiB)";
+            return false;
+        }
+    }
     if (in.bad()) {
         error = path + ": cannot read the configuration file";
         return false;
     }
-    return parseGameConfig(text.str(), path, out, error);
+    return parseGameConfig(text, path, out, error);
 }
 
 const std::string& builtInConfigText() {

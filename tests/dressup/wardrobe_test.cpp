@@ -4,9 +4,6 @@
 namespace dressup_test {
 namespace {
 
-constexpr float kScaleX = 480.0f / 768.0f;
-constexpr float kScaleY = 320.0f / 1024.0f;
-
 struct EffectSpot {
     const char* file;
     float x, y;

@@ -125,7 +125,6 @@ TEST(UnwritableOutput, AScreenshotIntoAMissingFolderExitsOneAtItsLine) {
 
 // A disk that takes no more bytes is a failed screenshot like any other.
 TEST(UnwritableOutput, AScreenshotOnAFullDiskExitsOne) {
-    FAULTS_KNOWN_FAULT("the screenshot writer does not check that its bytes reached the file: exit 0");
     FAULTS_NEEDS(simPath());
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
     const RunResult run = runProgram(simPath(), {}, withInput("wait 1\nscreenshot /dev/full\ndump\n"));

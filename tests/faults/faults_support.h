@@ -247,15 +247,6 @@ inline void forEachNode(const engine::Node* root, const std::function<void(const
     }
 }
 
-// Faults found in other parts of the game: their tests run only when asked for, so that the suite stays
-// green until the owner has fixed them. BELLADORA_KNOWN_FAULTS=1 runs them (and they fail until then).
-#define FAULTS_KNOWN_FAULT(reason)                                                                   \
-    do {                                                                                             \
-        const char* on = std::getenv("BELLADORA_KNOWN_FAULTS");                                      \
-        if (!on || std::string(on) != "1")                                                           \
-            GTEST_SKIP() << "known fault, reported to its owner (BELLADORA_KNOWN_FAULTS=1 runs it): " \
-                         << reason;                                                                  \
-    } while (0)
 
 #define FAULTS_NEEDS(path)                                                                  \
     do {                                                                                    \

@@ -4,33 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/particles.h"
-#include "engine/sprite.h"
 #include "game/common/design_frame.h"
-#include "game/common/look_registry.h"
 #include "game/screens/scenes.h"
-#include "tools/sim/simulator.h"
+#include "support/game_test_support.h"
 
 namespace makeup_test {
 
-inline const char* const kLookNames[] = {
-    "BRIDGE_HAIR",      "BRIDGE_EARINGS",   "BRIDGE_EYES",        "BRIDGE_EYEBROW",      "BRIDGE_EYELESH",
-    "BRIDGE_EYESHADOW", "BRIDGE_LIPS",      "BRIDGE_EYELINER",    "BRIDGE_BLUZER",       "BRIDGE_DU_HAIR",
-    "BRIDGE_DU_DRESS",  "BRIDGE_DU_EARING", "BRIDGE_DU_NECKLESS", "BRIDGE_DU_STOCKINGS", "BRIDGE_DU_SHOE",
-    "BRIDGE_DU_GLOVE",  "BRIDGE_DU_BAG"};
+using game_test::toDesign;
 
-inline constexpr float kFsx = 480.0f / 768.0f;
-inline constexpr float kFsy = 320.0f / 1024.0f;
-
-// View points to the design frame the simulator's commands take.
-inline engine::Vec2 toDesign(engine::Vec2 view) {
-    return {view.x * 768.0f / 480.0f, view.y * 1024.0f / 320.0f};
-}
+// The frame's scale factors under the short names the makeup tables read best with.
+inline constexpr float kFsx = game_test::kScaleX;
+inline constexpr float kFsy = game_test::kScaleY;
 
 // Every node a makeup touch may be tested against; a touch point for one of them avoids all the others.
 inline std::vector<std::string> controlNames() {
@@ -83,36 +70,16 @@ inline sim::SimOptions& simOptions() {
     return options;
 }
 
-class MakeUpTest : public ::testing::Test {
+class MakeUpTest : public game_test::GameTest {
 protected:
-    void SetUp() override {
-        for (const char* name : kLookNames) ASSERT_TRUE(sim.set(name, 0)) << name;
-        ASSERT_TRUE(sim.set("MUSIC", 1));
-    }
+    MakeUpTest() : GameTest(simOptions()) {}
 
-    void openMakeUp() {
-        engine::Director::get().replaceScene(game::createMakeUpSceneScene());
-        sim.frames(1);
-        ASSERT_EQ(sim.screenClass(), "MakeUpScene");
-    }
+    void SetUp() override { resetRegistry(); }
+
+    void openMakeUp() { open(game::createMakeUpSceneScene(), "MakeUpScene"); }
     // Long enough for every slide, bounce, page move and wobble to end.
     void settle() { sim.wait(0.7); }
 
-    engine::Node* node(const std::string& name) {
-        engine::Node* n = sim.node(name);
-        EXPECT_NE(n, nullptr) << "no node " << name;
-        return n;
-    }
-    engine::Sprite* sprite(const std::string& name) { return static_cast<engine::Sprite*>(node(name)); }
-    std::string image(const std::string& name) {
-        auto* s = sprite(name);
-        return s ? s->imageFile() : "<missing>";
-    }
-    // Position of a direct child of the screen layer, in the design frame.
-    engine::Vec2 designPos(const std::string& name) {
-        engine::Node* n = node(name);
-        return n ? toDesign(n->position()) : engine::Vec2{-99999, -99999};
-    }
     void expectAt(const std::string& name, float x, float y) {
         engine::Vec2 p = designPos(name);
         EXPECT_NEAR(p.x, x, 0.01) << name;
@@ -126,13 +93,6 @@ protected:
         EXPECT_NEAR(toDesign(n->position()).y, designY, 0.01) << name;
     }
 
-    // Box in the view, for layer children and for menu items alike.
-    engine::Rect worldBox(engine::Node* n) {
-        engine::Rect b = n->boundingBox();
-        if (n->parent() && n->parent() != sim.screen())
-            b = engine::transformRect(b, n->parent()->nodeToWorldTransform());
-        return b;
-    }
     // A design point inside the node's box that lies in no other control's box, so a touch there reaches
     // only this control.
     engine::Vec2 pointOn(const std::string& name) {
@@ -171,6 +131,7 @@ protected:
         ADD_FAILURE() << "no neutral point";
         return {384, 950};
     }
+    // Unlike the shared tap at a box's centre, a makeup tap avoids the controls that overlap this one.
     void tapNode(const std::string& name) {
         engine::Vec2 p = pointOn(name);
         sim.tap(p.x, p.y);
@@ -194,45 +155,6 @@ protected:
         tapAndSettle(c.button);
         ASSERT_EQ(stateInt("openCategory"), c.number) << c.title;
     }
-
-    int64_t stateInt(const std::string& key) {
-        for (auto& [k, v] : sim.state())
-            if (k == key) {
-                if (auto* i = std::get_if<int64_t>(&v)) return *i;
-                if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-            }
-        ADD_FAILURE() << "no state " << key;
-        return -999;
-    }
-
-    // Trace records written from `since` (an index into traceLines) on, of one kind.
-    size_t mark() const { return sim.traceLines().size(); }
-    std::vector<nlohmann::json> records(size_t since, const std::string& kind = "") const {
-        std::vector<nlohmann::json> out;
-        const auto& lines = sim.traceLines();
-        for (size_t i = since; i < lines.size(); ++i) {
-            auto j = nlohmann::json::parse(lines[i]);
-            if (kind.empty() || j.value("kind", "") == kind) out.push_back(std::move(j));
-        }
-        return out;
-    }
-    std::vector<std::string> effectsPlayed(size_t since) const {
-        std::vector<std::string> files;
-        for (auto& r : records(since, "sound"))
-            if (r.value("call", "") == "playEffect") files.push_back(r.value("file", ""));
-        return files;
-    }
-
-    // Particle effects directly under the screen layer, in drawing order.
-    std::vector<engine::ParticleSystem*> effects() const {
-        std::vector<engine::ParticleSystem*> out;
-        for (auto& child : sim.screen()->children())
-            if (child->type() == engine::NodeType::Particle)
-                out.push_back(static_cast<engine::ParticleSystem*>(child.get()));
-        return out;
-    }
-
-    sim::Simulator sim{simOptions()};
 };
 
 }  // namespace makeup_test

@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
 #include "engine/menu.h"
-#include "engine/sprite.h"
-#include "game/common/look_registry.h"
 #include "game/screens/scenes.h"
-#include "tools/sim/simulator.h"
+#include "support/game_test_support.h"
 
 namespace shell_test {
 
 using nlohmann::json;
-
-inline engine::Vec2 toDesign(engine::Vec2 view) {
-    return {view.x * 768.0f / 480.0f, view.y * 1024.0f / 320.0f};
-}
+using game_test::toDesign;
 
 // Whether a record carries every field of `want` with the same value.
 inline bool matches(const json& record, const json& want) {
@@ -31,23 +25,12 @@ inline bool matches(const json& record, const json& want) {
     return true;
 }
 
-inline void resetProcessGlobals() {
-    MUSIC = 1;
-    for (auto& e : game::lookRegistry()) *e.value = 0;
-}
-
-class ShellTest : public ::testing::Test {
+// The process globals are put back before the simulator launches the game, which reads them at launch.
+class ShellTest : public game_test::GameTest {
 protected:
     ShellTest() : ShellTest(sim::SimOptions{}) {}
-    explicit ShellTest(const sim::SimOptions& options) : sim((resetProcessGlobals(), options)) {}
+    explicit ShellTest(const sim::SimOptions& options) : GameTest((game_test::resetProcessGlobals(), options)) {}
 
-    // Trace records from line `from` on, parsed.
-    std::vector<json> records(size_t from = 0) const {
-        std::vector<json> out;
-        const auto& lines = sim.traceLines();
-        for (size_t i = from; i < lines.size(); ++i) out.push_back(json::parse(lines[i]));
-        return out;
-    }
     std::vector<json> recordsMatching(const json& want, size_t from = 0) const {
         std::vector<json> out;
         for (auto& r : records(from))
@@ -62,40 +45,6 @@ protected:
             if (matches(all[i], want)) return long(i + from);
         return -1;
     }
-    size_t mark() const { return sim.traceLines().size(); }
-
-    engine::Node* node(const std::string& name) const {
-        engine::Node* n = sim.node(name);
-        EXPECT_NE(n, nullptr) << "no node " << name << " on " << sim.screenClass();
-        return n;
-    }
-    // Position in the design frame (for nodes whose parent is the screen's layer).
-    engine::Vec2 designPos(const std::string& name) const {
-        engine::Node* n = node(name);
-        return n ? toDesign(n->position()) : engine::Vec2{-99999, -99999};
-    }
-    // Centre of a node's box in the design frame, menu items included.
-    engine::Vec2 centreOf(const std::string& name) const {
-        engine::Node* n = node(name);
-        if (!n) return {-99999, -99999};
-        engine::Rect b = n->boundingBox();
-        if (n->parent()) b = engine::transformRect(b, n->parent()->nodeToWorldTransform());
-        return toDesign({b.minX() + b.size.width / 2, b.minY() + b.size.height / 2});
-    }
-    void tapNode(const std::string& name) {
-        const engine::Vec2 p = centreOf(name);
-        sim.tap(p.x, p.y);
-    }
-
-    int64_t stateInt(const std::string& key) const {
-        for (auto& [k, v] : sim.state())
-            if (k == key) {
-                if (auto* i = std::get_if<int64_t>(&v)) return *i;
-                if (auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-            }
-        ADD_FAILURE() << "no state " << key << " on " << sim.screenClass();
-        return -1;
-    }
 
     // Runs frames until `done` holds (at most `limit`); returns the frames run, or -1.
     int framesUntil(const std::function<bool()>& done, int limit = 600) {
@@ -106,13 +55,6 @@ protected:
         return -1;
     }
 
-    // Opens a screen directly, as a test aid; at least one test per screen reaches it as a player does.
-    void open(std::unique_ptr<engine::Scene> scene, const std::string& cls) {
-        engine::Director::get().replaceScene(std::move(scene));
-        sim.frames(1);
-        ASSERT_EQ(sim.screenClass(), cls);
-    }
-
     // Waits for the home screen's play button to arrive, taps it and waits out the fade.
     void playToStageSelection() {
         sim.wait(1.8);
@@ -120,8 +62,6 @@ protected:
         sim.wait(0.6);
         ASSERT_EQ(sim.screenClass(), "Level_Screen");
     }
-
-    sim::Simulator sim;
 };
 
 }  // namespace shell_test

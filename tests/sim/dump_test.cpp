@@ -35,10 +35,7 @@ void expectBox(const json& node, float x, float y, float w, float h) {
 
 class Dump : public testing::Test {
 protected:
-    void SetUp() override {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
-    }
+    void SetUp() override { simtest::resetProcessGlobals(); }
     void TearDown() override { SetUp(); }
 };
 

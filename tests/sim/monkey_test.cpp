@@ -15,10 +15,7 @@ namespace {
 
 class Monkey : public testing::Test {
 protected:
-    void SetUp() override {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
-    }
+    void SetUp() override { simtest::resetProcessGlobals(); }
     void TearDown() override { SetUp(); }
 };
 

@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"screenshot\n", 1, "wrong number of arguments"},
         BadScript{"set BRIDGE_HAIR\n", 1, "wrong number of arguments"},
         BadScript{"wait soon\n", 1, "\"soon\" is not a number"}, BadScript{"tap 1,5 2\n", 1, "not a number"},
+        BadScript{"tap 1e39 0\n", 1, "not a number"},
         BadScript{"tap 0x10 2\n", 1, "not a number"}, BadScript{"tap inf 2\n", 1, "not a number"},
         BadScript{"wait nan\n", 1, "not a number"}, BadScript{"wait -1\n", 1, "wait"},
         BadScript{"frames 2.5\n", 1, "frames"}, BadScript{"frames -3\n", 1, "frames"},

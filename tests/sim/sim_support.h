@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/game_test_support.h"
+
 namespace simtest {
+
+using game_test::ofKind;
+using game_test::parseLines;
+using game_test::resetProcessGlobals;
 
 inline std::string binaryPath() { return std::string(BELLADORA_BINARY_DIR) + "/belladora-sim"; }
 
@@ -65,12 +71,6 @@ inline RunResult runBinary(const std::string& args, const std::string& script, c
             GTEST_SKIP() << "build the belladora-sim target first: " << simtest::binaryPath(); \
     } while (0)
 
-inline std::vector<nlohmann::json> parseLines(const std::vector<std::string>& lines) {
-    std::vector<nlohmann::json> out;
-    for (auto& l : lines) out.push_back(nlohmann::json::parse(l));
-    return out;
-}
-
 inline std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -81,15 +81,6 @@ inline std::vector<std::string> splitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-// Records of one kind, in order.
-inline std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& records,
-                                          const std::string& kind) {
-    std::vector<nlohmann::json> out;
-    for (auto& r : records)
-        if (r.value("kind", "") == kind) out.push_back(r);
-    return out;
 }
 
 }  // namespace simtest

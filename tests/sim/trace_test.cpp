@@ -26,10 +26,7 @@ class FreshGlobals : public testing::Test {
 protected:
     void SetUp() override { restore(); }
     void TearDown() override { restore(); }
-    static void restore() {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
-    }
+    static void restore() { simtest::resetProcessGlobals(); }
 };
 
 using Trace = FreshGlobals;

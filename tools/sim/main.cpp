@@ -121,23 +121,39 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return cl;
 }
 
+// Far beyond any script a person or a tool writes; an endless input (a device, a pipe that never
+// closes) stops here instead of filling memory.
+constexpr size_t kMaxScriptBytes = 256u << 20;
+
+// Reads all of `in`, at most `limit` bytes; false when there was more.
+bool readBounded(std::istream& in, size_t limit, std::string& text) {
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > limit) return false;
+    }
+    return true;
+}
+
 bool readScript(const std::string& path, std::string& text, std::string& error) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            error = "cannot read the script from standard input";
+    const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            error = "cannot open " + what;
             return false;
         }
-        return true;
+        in = &file;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the script " + path;
+    if (!readBounded(*in, kMaxScriptBytes, text)) {
+        error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the script " + path;
+    if (in->bad()) {
+        error = "cannot read " + what;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // Reading and checking an input script: every line is checked before anything runs.
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -62,7 +63,9 @@ bool parseNumber(const std::string& word, double& out) {
     const char first = *begin == '-' ? (begin + 1 < end ? begin[1] : '\0') : *begin;
     if (!(first >= '0' && first <= '9') && first != '.') return false;  // no "inf", "nan" or hex
     auto r = std::from_chars(begin, end, out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+    // Coordinates become floats: a value beyond their range is no number the game can take.
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out) &&
+           std::fabs(out) <= double(std::numeric_limits<float>::max());
 }
 
 bool isWhole(double v) { return v == std::floor(v); }

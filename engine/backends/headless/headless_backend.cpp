@@ -1,6 +1,10 @@
 // The headless backend: images are checked and measured without being decoded; nothing is drawn or played.
 #include "engine/backends/headless/headless_backend.h"
 
+#include "engine/director.h"
+#include "engine/image_check.h"
+#include "engine/log.h"
+
 #include <SDL_image.h>
 #include <zlib.h>
 
@@ -32,67 +36,52 @@ bool surfaceToRgba(SDL_Surface* s, int& width, int& height, std::vector<uint8_t>
     return width > 0 && height > 0;
 }
 
-uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// No image of the game comes near this; a larger file is not taken for one.
-constexpr uintmax_t kMaxImageFileBytes = 64u << 20;
-
-const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-// A PNG is sound when every chunk is whole with a matching checksum, the header is valid, image data is
-// present and the end chunk closes the file. Decoding every pixel only to learn the size would cost the
-// simulator most of its time; a damaged or truncated file still fails here.
-bool checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
-    size_t pos = 8;
-    bool header = false, data = false;
-    while (pos + 12 <= f.size()) {
-        const uint32_t length = bigEndian32(&f[pos]);
-        if (length > f.size() - pos - 12) return false;
-        const uint8_t* type = &f[pos + 4];
-        const uint8_t* body = &f[pos + 8];
-        const uint32_t crc = uint32_t(crc32(0L, type, uInt(length + 4)));
-        if (crc != bigEndian32(body + length)) return false;
-        if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (header || length != 13) return false;
-            width = int(bigEndian32(body));
-            height = int(bigEndian32(body + 4));
-            const uint8_t depth = body[8], colour = body[9];
-            const bool depthOk = (colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
-                                 (colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
-                                 ((colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16));
-            if (!depthOk || width <= 0 || height <= 0 || width > 65535 || height > 65535) return false;
-            header = true;
-        } else if (!header) {
-            return false;  // the header must come first
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            data = data || length > 0;
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            return data;
-        }
-        pos += size_t(length) + 12;
+// An MP3 starts with an ID3 tag or straight with a frame header (eleven set sync bits).
+bool looksLikeMp3(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint8_t head[10] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+        // Skip the tag (its size is four 7-bit bytes) and look at the first frame.
+        const uint32_t tag = uint32_t(head[6] & 0x7f) << 21 | uint32_t(head[7] & 0x7f) << 14 |
+                             uint32_t(head[8] & 0x7f) << 7 | uint32_t(head[9] & 0x7f);
+        in.seekg(std::streamoff(10 + tag));
+        if (!in.read(reinterpret_cast<char*>(head), 2)) return false;
     }
-    return false;  // no end chunk: truncated
+    return head[0] == 0xff && (head[1] & 0xe0) == 0xe0;
 }
 
 }  // namespace
 
-bool HeadlessBackend::decodeImageSize(const std::string& path, int& width, int& height) {
+void SilentAudio::check(const std::string& path) {
+    if (!checked_.insert(path).second) return;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxImageFileBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return false;
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return checkPng(bytes, width, height);
-    // Anything else is left to the image library to recognise.
-    std::vector<uint8_t> rgba;
+    if (std::filesystem::is_regular_file(path, ec) && looksLikeMp3(path)) return;
+    std::string name = path;
+    const std::string& root = Director::get().assetRoot();
+    if (!root.empty() && name.rfind(root + "/", 0) == 0) name = name.substr(root.size() + 1);
+    logEngineError("cannot load sound \"" + name + "\": missing or not an MP3 file");
+}
+
+// Decoding every pixel only to learn an image's size would cost the simulator most of its time; the
+// chunk check still finds a damaged or truncated file.
+bool HeadlessBackend::decodeImageSize(const std::string& path, int& width, int& height) {
+    std::vector<uint8_t> bytes;
+    if (!readImageFile(path, bytes)) return false;
+    switch (checkPng(bytes, width, height)) {
+        case ImageCheck::Sound: return true;
+        case ImageCheck::Broken: return false;
+        case ImageCheck::NotPng: break;
+    }
+    std::vector<uint8_t> rgba;  // anything else is left to the image library to recognise
     return decodeImageMemory(bytes, width, height, rgba);
 }
 
 bool HeadlessBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                         std::vector<uint8_t>& rgba) {
     if (bytes.empty()) return false;
+    int w = 0, h = 0;
+    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
     return surfaceToRgba(IMG_Load_RW(rw, 1), width, height, &rgba);

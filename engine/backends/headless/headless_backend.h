@@ -1,19 +1,28 @@
 // The headless backend: decodes images for their sizes, plays nothing, draws nothing.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "engine/backend.h"
 
 namespace engine {
 
+// Plays nothing, but checks each sound file once, as a real player would find it missing or not a sound.
 class SilentAudio : public AudioBackend {
 public:
-    void playMusic(const std::string&, bool) override {}
+    void playMusic(const std::string& path, bool) override { check(path); }
     void pauseMusic() override {}
     void resumeMusic() override {}
     void stopMusic() override {}
-    void playEffect(unsigned, const std::string&, bool, float, float, float) override {}
+    void playEffect(unsigned, const std::string& path, bool, float, float, float) override { check(path); }
     void stopEffect(unsigned) override {}
     void setEffectsVolume(float) override {}
+    void resetReports() override { checked_.clear(); }
+
+private:
+    void check(const std::string& path);
+    std::set<std::string> checked_;
 };
 
 class HeadlessBackend : public Backend {

@@ -4,9 +4,40 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
 #include "engine/backends/sdl/quad_painter.h"
 
 namespace engine::sdl {
+
+namespace {
+
+// The PNG encoder writes through an SDL stream; this one collects the bytes in memory.
+bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size()); };
+    rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 { return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size()); };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+        auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
+        const auto* b = static_cast<const uint8_t*>(p);
+        v->insert(v->end(), b, b + size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    const bool ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
+    return ok && !out.empty();
+}
+
+}  // namespace
 
 bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path, std::string& error) {
     if (width <= 0 || height <= 0) {
@@ -34,9 +65,18 @@ bool writeScreenshot(const DrawList& list, int width, int height, const std::str
         SDL_RenderFlush(renderer);
     }
     SDL_DestroyRenderer(renderer);
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) error = "cannot write screenshot " + path + ": " + SDL_GetError();
+    std::vector<uint8_t> png;
+    bool ok = encodePng(surface, png);
+    if (!ok) error = "cannot encode screenshot " + path + ": " + SDL_GetError();
     SDL_FreeSurface(surface);
+    if (ok) {
+        // Written and closed here, so that a full disk or a bad path is reported, not taken for success.
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        out.close();
+        ok = bool(out);
+        if (!ok) error = "cannot write screenshot " + path + ": " + std::strerror(errno);
+    }
     return ok;
 }
 

@@ -1,6 +1,8 @@
 // The SDL backend of the desktop player: images decoded with SDL_image, frames drawn with an SDL renderer.
 #include "engine/backends/sdl/sdl_backend.h"
 
+#include "engine/image_check.h"
+
 #include <SDL_image.h>
 
 #include <cstring>
@@ -28,7 +30,12 @@ bool copyRgba(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t
 }  // namespace
 
 bool decodeImageFileSize(const std::string& path, int& width, int& height) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::vector<uint8_t> bytes;
+    if (!readImageFile(path, bytes)) return false;
+    int w = 0, h = 0;
+    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) return false;
     width = s->w;
     height = s->h;
@@ -37,6 +44,8 @@ bool decodeImageFileSize(const std::string& path, int& width, int& height) {
 }
 
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
+    int w = 0, h = 0;
+    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;
     if (bytes.empty()) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
@@ -63,7 +72,12 @@ bool SdlBackend::decodeImageSize(const std::string& path, int& width, int& heigh
         height = it->second->h;
         return true;
     }
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::vector<uint8_t> bytes;
+    if (!readImageFile(path, bytes)) return false;
+    int w = 0, h = 0;
+    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) return false;
     width = s->w;
     height = s->h;

@@ -1,5 +1,4 @@
-// Faults found in the engine with damaged or missing asset files. Each test shows the sound behaviour
-// and runs only with BELLADORA_KNOWN_FAULTS=1 until the engine is fixed.
+// Hostile or damaged asset files: each is reported once, bounded, and never takes the game down.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -29,8 +28,7 @@ void homeToSpa(sim::Simulator& s) {
     s.wait(1.5);
 }
 
-TEST(KnownFault, AMissingParticleFileIsLoggedOncePerProcess) {
-    FAULTS_KNOWN_FAULT("ParticleSystem::create logs a missing or broken property list on every creation");
+TEST(HostileInput, AMissingParticleFileIsLoggedOncePerProcess) {
     resetGlobals();
     sim::SimOptions options;
     options.assets = "/nonexistent";
@@ -43,8 +41,7 @@ TEST(KnownFault, AMissingParticleFileIsLoggedOncePerProcess) {
     EXPECT_EQ(errorsNaming(records, "water_Shower.plist"), 1u);
 }
 
-TEST(KnownFault, TheSimulatorReportsMissingSounds) {
-    FAULTS_KNOWN_FAULT("the headless backend never opens a sound file, so a missing one leaves no trace");
+TEST(HostileInput, TheSimulatorReportsMissingSounds) {
     resetGlobals();
     sim::SimOptions options;
     options.assets = "/nonexistent";
@@ -66,9 +63,7 @@ std::string replaceValueOf(const std::string& plist, const std::string& key, con
 }
 
 // A property list whose maxParticles is absurd must not take the game down: the engine has to bound it.
-TEST(KnownFault, AnAbsurdParticleCountDoesNotExhaustMemory) {
-    FAULTS_KNOWN_FAULT("maxParticles is used as given: 2,000,000,000 ends in std::bad_alloc (13 GB and 4.5 min "
-                       "without a limit), 10,000,000 freezes the frame loop");
+TEST(HostileInput, AnAbsurdParticleCountDoesNotExhaustMemory) {
     if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
     FAULTS_NEEDS(simPath());
     const fs::path dir = scratch("count");
@@ -126,8 +121,7 @@ std::string base64GzipOfZeros(size_t zeros) {
 
 // An embedded particle image is inflated without a bound; a property list of a few megabytes asks for
 // gigabytes. The effect should fall back to its default dot and name the file.
-TEST(KnownFault, AnEmbeddedParticleImageThatInflatesToGigabytesIsRefused) {
-    FAULTS_KNOWN_FAULT("the embedded image of a property list is inflated without a bound: std::bad_alloc at launch");
+TEST(HostileInput, AnEmbeddedParticleImageThatInflatesToGigabytesIsRefused) {
     if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
     FAULTS_NEEDS(simPath());
     const fs::path dir = scratch("bomb");
@@ -179,9 +173,7 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
 }
 
 // Damage to a PNG header should cost a log line, not the memory of a picture 20,000 pixels square.
-TEST(KnownFault, APngHeaderClaimingAHugeImageCostsLittleMemory) {
-    FAULTS_KNOWN_FAULT("an image is decoded in full to learn its size: a 10 kB file claiming 20000 x 20000 pixels "
-                       "takes 1.6 GB before the missing data is noticed");
+TEST(HostileInput, APngHeaderClaimingAHugeImageCostsLittleMemory) {
     if (kAddressSanitizer) GTEST_SKIP() << "peak memory under AddressSanitizer says nothing about the game";
     FAULTS_NEEDS(simPath());
     const fs::path dir = scratch("png");
