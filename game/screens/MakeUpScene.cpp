@@ -129,11 +129,7 @@ bool MakeUpScene::init() {
     earringIcon = addSprite("earringIcon", "makeup_earring-icon.png", 1200, 75, 10);
 
     chrome.build(this, game::ChromeKind::MakeUp,
-                 {.restart =
-                      [this] {
-                          TapSound2();
-                          engine::Director::get().replaceSceneWithFade(0.5f, game::createMakeUpSceneScene());
-                      },
+                 {.restart = [this] { restartgame(); },
                   .prev = [this] { Prev_MakeUp(); },
                   .next = [this] { Next_MakeUp(); }});
 
@@ -142,6 +138,11 @@ bool MakeUpScene::init() {
                       .onEnded = [this](const engine::Touch& t) { onTouchEnded(t); }});
     addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
     return true;
+}
+
+void MakeUpScene::restartgame() {
+    TapSound2();
+    engine::Director::get().replaceSceneWithFade(0.5f, game::createMakeUpSceneScene());
 }
 
 void MakeUpScene::update(float dt) { game::interstitialUpkeep(); }

@@ -93,6 +93,8 @@ public:
     void Particaleyes();
     void Prev_MakeUp();
     void Next_MakeUp();
+    // The chrome's restart item: a new makeup screen through a 0.5 s fade.
+    void restartgame();
 
 private:
     engine::Sprite* addSprite(const std::string& name, const std::string& image, float x, float y, int z);
