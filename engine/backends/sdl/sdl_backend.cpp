@@ -27,21 +27,17 @@ bool copyRgba(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t
     return true;
 }
 
-}  // namespace
-
-bool decodeImageFileSize(const std::string& path, int& width, int& height) {
+// The image checked before a pixel is decoded, then decoded; null when missing, damaged or too large.
+SDL_Surface* loadCheckedImage(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!readImageFile(path, bytes)) return false;
+    if (!readImageFile(path, bytes)) return nullptr;
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
+    if (checkPng(bytes, w, h) == ImageCheck::Broken) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!s) return false;
-    width = s->w;
-    height = s->h;
-    SDL_FreeSurface(s);
-    return true;
+    return rw ? IMG_Load_RW(rw, 1) : nullptr;
 }
+
+}  // namespace
 
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
     int w = 0, h = 0;
@@ -72,12 +68,7 @@ bool SdlBackend::decodeImageSize(const std::string& path, int& width, int& heigh
         height = it->second->h;
         return true;
     }
-    std::vector<uint8_t> bytes;
-    if (!readImageFile(path, bytes)) return false;
-    int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* s = loadCheckedImage(path);
     if (!s) return false;
     width = s->w;
     height = s->h;

@@ -16,8 +16,7 @@
 
 namespace engine::sdl {
 
-// Image decoding with SDL_image, shared by the backend and by tools that decode without drawing.
-bool decodeImageFileSize(const std::string& path, int& width, int& height);
+// Decodes image bytes with SDL_image, checked first: RGBA, row 0 at the top.
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba);
 
 class SdlBackend : public Backend {
