@@ -3,6 +3,7 @@
 
 #include "engine/director.h"
 #include "engine/particles.h"
+#include "game/common/backdrop.h"
 #include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
 #include "game/common/screen_factory.h"
@@ -21,16 +22,8 @@ bool Final::init() {
     frameScaleX = frame.frameScaleX;
     frameScaleY = frame.frameScaleY;
 
-    auto* bg = addChild(engine::Sprite::create("lastbg.png"), 0);
-    bg->setName("backgroundSprite");
-    bg->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
-    bg->setScale(frameScaleX, frameScaleY);
-    backgroundSprite = bg;
-
     // No member keeps the star effect, so it stays unnamed.
-    auto* stars = addChild(engine::ParticleSystem::create("Back_Stars.plist"), 0);
-    stars->setPosition(visibleSize.width / 768 * 384, visibleSize.height / 1024 * 512);
-    stars->setScale(frameScaleX, frameScaleY);
+    backgroundSprite = game::addBackdrop(*this, frame, "lastbg.png", "").background;
 
     AddCharacter();
 

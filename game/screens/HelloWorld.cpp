@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "game/app/ads_and_events.h"
 #include "game/app/game_config.h"
+#include "game/common/backdrop.h"
 #include "game/common/design_frame.h"
 #include "game/common/screen_factory.h"
 #include "game/screens/scenes.h"
@@ -43,15 +44,9 @@ bool HelloWorld::init() {
     frameScaleX = frame.frameScaleX;
     frameScaleY = frame.frameScaleY;
 
-    backgroundSprite = addChild(engine::Sprite::create("mainscreen_bg.png"), 0);
-    backgroundSprite->setName("backgroundSprite");
-    backgroundSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    backgroundSprite->setScale(frameScaleX, frameScaleY);
-
-    starsEffect = addChild(engine::ParticleSystem::create("Back_Stars.plist"), 0);
-    starsEffect->setName("starsEffect");
-    starsEffect->setPosition(frame.point(384, 512));
-    starsEffect->setScale(frameScaleX, frameScaleY);
+    const game::Backdrop backdrop = game::addBackdrop(*this, frame, "mainscreen_bg.png", "starsEffect");
+    backgroundSprite = backdrop.background;
+    starsEffect = backdrop.stars;
 
     playButton = addChild(engine::Sprite::create("mainscreen_play_btn.png"), 0);
     playButton->setName("playButton");

@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "game/app/ads_and_events.h"
 #include "game/app/game_config.h"
+#include "game/common/backdrop.h"
 #include "game/common/design_frame.h"
 #include "game/common/screen_factory.h"
 #include "game/common/sounds.h"
@@ -24,15 +25,9 @@ bool Level_Screen::init() {
     frameScaleX = frame.frameScaleX;
     frameScaleY = frame.frameScaleY;
 
-    backgroundSprite = addChild(engine::Sprite::create("levelscreen_bg.png"), 0);
-    backgroundSprite->setName("backgroundSprite");
-    backgroundSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    backgroundSprite->setScale(frameScaleX, frameScaleY);
-
-    starsEffect = addChild(engine::ParticleSystem::create("Back_Stars.plist"), 0);
-    starsEffect->setName("starsEffect");
-    starsEffect->setPosition(frame.point(384, 512));
-    starsEffect->setScale(frameScaleX, frameScaleY);
+    const game::Backdrop backdrop = game::addBackdrop(*this, frame, "levelscreen_bg.png", "starsEffect");
+    backgroundSprite = backdrop.background;
+    starsEffect = backdrop.stars;
 
     backButton = addElement("backButton", "back.png", -104.45874f, 246.436203f);
     spaSection = addElement("spaSection", "levelscreen_spasection.png", 190, -400);
