@@ -5,14 +5,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
 jobs="$(nproc)"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+total=0
 for preset in dev asan; do
   echo "=== $preset: build"
   cmake --preset "$preset" > /dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset: tests"
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" | tee "$log"
+  ran=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  total=$((total + ${ran:-0}))
 done
 echo "=== asan: monkey, 100000 inputs"
 (cd build/asan && ./belladora-sim --monkey "${BELLADORA_MONKEY_INPUTS:-100000}" --seed 7)
 echo "=== fuzzers, ${BELLADORA_FUZZ_SECONDS:-15} s each"
 bash fuzz/run-fuzzers.sh "${BELLADORA_FUZZ_SECONDS:-15}"
+echo "tests: $total passed, 0 failed"
