@@ -178,9 +178,12 @@ App* App::create(const AppOptions& options, void* jniEnv, void* activity) {
 }
 
 void initialize(App* app, const std::string& appId) {
-    (void)app;
     engine::recorder().record(
         engine::Record("ad").add("object", "app").add("call", "initialize").add("appId", appId));
+    // The game never reads this result, but the service completes it like any other initialisation.
+    AdState& a = registerObject(app, false, 0);
+    a.name = "app";
+    startInitialize(a);
 }
 
 // --- banner

@@ -82,6 +82,22 @@ TEST_F(LaunchTest, LaunchCallsTheServicesInOrderAndRunsTheHomeScreen) {
 }
 
 // A full-screen background at the design-frame factors covers the whole view.
+TEST_F(LaunchTest, TheAdServicesOwnInitialisationCompletesAfterItsDelay) {
+    auto appEvents = [this] {
+        std::vector<nlohmann::json> out;
+        for (auto& r : records(0, "ad"))
+            if (r.value("object", "") == "app" && r.contains("event")) out.push_back(r);
+        return out;
+    };
+    sim.frames(29);
+    EXPECT_TRUE(appEvents().empty());
+    sim.frames(1);
+    auto events = appEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].value("event", ""), "initialized");
+    EXPECT_EQ(events[0].value("f", -1), 30);
+}
+
 TEST_F(LaunchTest, DesignFrameFactorsFillTheView) {
     engine::Node* bg = node("backgroundSprite");
     ASSERT_NE(bg, nullptr);
