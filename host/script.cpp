@@ -194,13 +194,14 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 
 namespace {
 
-// Reads all of `in`, at most `limit` bytes; false when there was more.
+// Reads all of `in`, at most `limit` bytes; false when there was more. Nothing past the bound is kept.
 bool readBounded(std::istream& in, size_t limit, std::string& text) {
     text.clear();
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > limit) return false;
+        const size_t n = size_t(in.gcount());
+        if (text.size() + n > limit) return false;
+        text.append(buf, n);
     }
     return true;
 }
@@ -212,9 +213,20 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
     std::ifstream file;
     std::istream* in = &std::cin;
     if (path != "-") {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
+        const fs::file_status st = fs::status(path, ec);
+        if (fs::is_directory(st)) {
             error = "cannot read " + what + ": it is a folder";
+            return false;
+        }
+        // A device never ends (or is no script at all); a pipe is read up to the bound.
+        if (fs::exists(st) && !fs::is_regular_file(st) && !fs::is_fifo(st)) {
+            error = "cannot read " + what + ": not a file";
+            return false;
+        }
+        if (fs::is_regular_file(st) && fs::file_size(path, ec) > kMaxScriptBytes && !ec) {
+            error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
             return false;
         }
         file.open(path, std::ios::binary);

@@ -246,15 +246,15 @@ int Player::start() {
 }
 
 bool Player::checkOutputs() {
+    if (outputFailed_) return false;
     if (!recorder_.traceOk()) {
         note("cannot write the trace " + options_.tracePath);
-        return false;
-    }
-    if (!writer_.ok()) {
+        outputFailed_ = true;
+    } else if (!writer_.ok()) {
         note("cannot write the recording " + options_.recordPath);
-        return false;
+        outputFailed_ = true;
     }
-    return true;
+    return !outputFailed_;
 }
 
 int Player::finish() {
@@ -264,8 +264,9 @@ int Player::finish() {
     if (trace_.is_open()) {
         trace_.flush();
         trace_.close();
-        if (trace_.fail() && recorder_.traceOk()) {
+        if (trace_.fail() && !outputFailed_) {
             note("cannot write the trace " + options_.tracePath);
+            outputFailed_ = true;
             status_ = 1;
         }
     }
@@ -591,9 +592,15 @@ bool Player::captureWindow(const std::string& path, std::string& error) {
     }
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) error = std::string("cannot read the window back: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-        ok = false;
-        error = "cannot write screenshot " + path + ": " + SDL_GetError();
+    if (ok) {
+        // Closed here, so a write that only fails on closing (a full disk) is seen.
+        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+        const bool saved = out && IMG_SavePNG_RW(s, out, 0) == 0;
+        const bool closed = out && SDL_RWclose(out) == 0;
+        if (!saved || !closed) {
+            ok = false;
+            error = "cannot write screenshot " + path + ": " + SDL_GetError();
+        }
     }
     SDL_FreeSurface(s);
     return ok;

@@ -95,6 +95,7 @@ private:
     double owed_ = 0;
     bool quit_ = false;
     int status_ = 0;
+    bool outputFailed_ = false;  // reported once
     bool outlines_ = false;
     bool screenshotAsked_ = false;
     bool fullscreen_ = false;
