@@ -405,6 +405,7 @@ void Player::noteFrameTime(Clock::time_point now) {
     if (framesDrawn_ > 1) {
         const double ms = std::chrono::duration<double, std::milli>(now - lastDrawn_).count();
         frameLog_ << session_.frameCount() << ' ' << ms << '\n';
+        frameLog_.flush();  // read while the player runs
     }
     lastDrawn_ = now;
 }
@@ -433,9 +434,11 @@ void Player::setPaused(bool paused) {
     if (paused) {
         if (!session_.inBackground()) session_.background();
         pauseAudioOutput(true);
+        note("window hidden: drawing stopped, sound output paused");
     } else {
         if (session_.inBackground()) session_.foreground();
         pauseAudioOutput(false);
+        note("window back: drawing and sound resumed");
         redraw_ = true;
         last_ = Clock::now();
         owed_ = 0;
