@@ -203,6 +203,19 @@ TEST_F(PlayerProgram, ReplayScriptsAreReadBoundedAndPlayedWithoutExpandingThemFi
     EXPECT_LT(peakKb, 400 * 1024) << "peak memory " << peakKb << " kB";
 }
 
+TEST_F(PlayerProgram, AWindowLargerThanTheDisplayIsMadeTheLargestThreeByFourThatFits) {
+    const auto script = write("shot.script", "wait 0.1\nscreenshot " + file("big.png").string() + "\n");
+    PlayerRun r = player({"--mute", "--window", "2000x3000", "--replay", script.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The dummy display of the tests is 1024 x 768.
+    EXPECT_NE(r.err.find("--window 2000x3000 does not fit the display's 1024x768; opening 576x768"), std::string::npos)
+        << r.err;
+    render_test::Picture big(file("big.png").string());
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big.width(), 576);
+    EXPECT_EQ(big.height(), 768);
+}
+
 TEST_F(PlayerProgram, WithoutADisplayItSaysSoInsteadOfWaitingUnseen) {
     PlayerRun r = player({"--mute"}, std::chrono::seconds(20), true);
     EXPECT_EQ(r.status, 1) << r.err;
