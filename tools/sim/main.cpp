@@ -121,44 +121,6 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return cl;
 }
 
-// Far beyond any script a person or a tool writes; an endless input (a device, a pipe that never
-// closes) stops here instead of filling memory.
-constexpr size_t kMaxScriptBytes = 256u << 20;
-
-// Reads all of `in`, at most `limit` bytes; false when there was more.
-bool readBounded(std::istream& in, size_t limit, std::string& text) {
-    text.clear();
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > limit) return false;
-    }
-    return true;
-}
-
-bool readScript(const std::string& path, std::string& text, std::string& error) {
-    const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            error = "cannot open " + what;
-            return false;
-        }
-        in = &file;
-    }
-    if (!readBounded(*in, kMaxScriptBytes, text)) {
-        error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-        return false;
-    }
-    if (in->bad()) {
-        error = "cannot read " + what;
-        return false;
-    }
-    return true;
-}
-
 int fail(int status, const std::string& message) {
     std::cerr << "belladora-sim: " << message << "\n";
     return status;
@@ -219,7 +181,7 @@ int main(int argc, char** argv) {
     if (cl.monkey >= 0) return runMonkey(cl);
 
     std::string text, error;
-    if (!readScript(cl.script, text, error)) return fail(1, error);
+    if (!host::readScriptFile(cl.script, text, error)) return fail(1, error);
     std::vector<sim::ScriptCommand> script;
     const std::string scriptName = cl.script == "-" ? "standard input" : cl.script;
     if (!sim::parseScript(text, script, error)) return fail(2, "script " + scriptName + ": " + error);

@@ -11,7 +11,7 @@
 
 #include "engine/director.h"
 #include "game/common/look_registry.h"
-#include "tools/sim/dump.h"
+#include "host/dump.h"
 
 namespace sim {
 
@@ -57,7 +57,7 @@ constexpr int64_t kActiveTools[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 10
 std::string describeValue(const engine::StateValue& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
-    return formatNumber(std::get<double>(v));
+    return host::formatNumber(std::get<double>(v));
 }
 
 void checkState(const engine::StateList& state, std::vector<std::string>& out) {
@@ -79,7 +79,7 @@ void checkState(const engine::StateList& state, std::vector<std::string>& out) {
 }
 
 void checkNodes(const engine::Node& layer, const std::string& screen, std::vector<std::string>& out) {
-    forEachNodeUnder(layer, [&](const engine::Node& n, const engine::Affine&, int index, int) {
+    host::forEachNodeUnder(layer, [&](const engine::Node& n, const engine::Affine&, int index, int) {
         const bool finite = std::isfinite(n.position().x) && std::isfinite(n.position().y) &&
                             std::isfinite(n.scaleX()) && std::isfinite(n.scaleY()) &&
                             std::isfinite(n.rotation());
@@ -235,12 +235,12 @@ private:
         };
         std::vector<Candidate> all, fresh;
         std::vector<char> shown;
-        forEachNodeUnder(
+        host::forEachNodeUnder(
             *layer, [&](const engine::Node& n, const engine::Affine& toLayer, int index, int parentIndex) {
                 const bool visible = n.isVisible() && (parentIndex < 0 || shown[size_t(parentIndex)]);
                 shown.push_back(visible);
                 if (!visible) return;
-                const engine::Rect b = boxInLayer(n, toLayer, *layer);
+                const engine::Rect b = host::boxInLayer(n, toLayer, *layer);
                 const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), 480.0f);
                 const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), 320.0f);
                 // Backgrounds that fill most of the view would soak up most aimed touches; touches that land

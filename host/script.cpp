@@ -1,16 +1,20 @@
 // Reading and checking an input script: every line is checked before anything runs.
+#include "host/script.h"
+
 #include <charconv>
 #include <limits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/common/look_registry.h"
-#include "tools/sim/simulator.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -188,4 +192,48 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     return true;
 }
 
-}  // namespace sim
+namespace {
+
+// Reads all of `in`, at most `limit` bytes; false when there was more.
+bool readBounded(std::istream& in, size_t limit, std::string& text) {
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > limit) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            error = "cannot read " + what + ": it is a folder";
+            return false;
+        }
+        file.open(path, std::ios::binary);
+        if (!file) {
+            error = "cannot open " + what;
+            return false;
+        }
+        in = &file;
+    }
+    if (!readBounded(*in, kMaxScriptBytes, text)) {
+        text.clear();
+        error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return false;
+    }
+    if (in->bad()) {
+        error = "cannot read " + what;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host
