@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kDesignResolutionWidth = 480.0f;
-constexpr float kDesignResolutionHeight = 320.0f;
 constexpr int kJniVersion = 0x00010004;
 
 std::unique_ptr<game::GameApplication> applicationOwner;
@@ -63,7 +61,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
-    director.setDesignResolutionSize(kDesignResolutionWidth, kDesignResolutionHeight,
+    director.setDesignResolutionSize(engine::kViewWidth, engine::kViewHeight,
                                      engine::ResolutionPolicy::ExactFit);
 
     if (MUSIC == 1) director.audio().playBackgroundMusic("BG.mp3", true);

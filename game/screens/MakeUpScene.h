@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "game/common/design_frame.h"
 #include "game/common/stage_chrome.h"
 #include "game/screens/makeup/makeup_items.h"
 
@@ -113,7 +114,9 @@ private:
     engine::Sprite* addSprite(const std::string& name, const std::string& image, float x, float y, int z);
     void addOverlays(const makeup::CategoryRow& row);
     void addThumbs(const makeup::CategoryRow& row);
-    engine::Vec2 design(float x, float y) const { return {x * frameScaleX, y * frameScaleY}; }
+    engine::Vec2 design(float x, float y) const {
+        return game::DesignFrame{visibleSize, frameScaleX, frameScaleY}.point(x, y);
+    }
     void moveTo(engine::Node* node, float duration, engine::Vec2 to);
     void squashWobble(engine::Node* arrow);
     void resetPageCounters();
