@@ -43,15 +43,14 @@ bool GameApplication::applicationDidFinishLaunching() {
     platform::appsflyer::trackAppLaunch();
 
     // A host that launches twice in one process starts over, like a new process would.
-    delete adjustConfig;
-    adjustConfig =
-        new platform::adjust::Config(config.adjustAppToken, platform::adjust::Environment::Production, false);
-    adjustConfig->setLogLevel(platform::adjust::LogLevelVerbose);
-    platform::adjust::start(adjustConfig);
+    platform::adjust::Config& adjust =
+        replaceAdjustConfig(config.adjustAppToken, platform::adjust::Environment::Production, false);
+    adjust.setLogLevel(platform::adjust::LogLevelVerbose);
+    platform::adjust::start(&adjust);
 
     adApp = platform::ads::App::create(platform::ads::AppOptions{}, javaVm, platform::jni::activityObject());
     platform::ads::initialize(adApp, config.admobAppId);
-    interstitial_ad = new platform::ads::InterstitialAd();
+    replaceInterstitial();
 
     engine::Director& director = engine::Director::get();
     if (!director.renderView()) {
