@@ -4,7 +4,6 @@
 #include <fstream>
 #include <vector>
 
-#include "game/app/ads_and_events.h"
 #include "game/app/builtin_config.h"
 #include "platform/json_config.h"
 
@@ -41,8 +40,6 @@ GameConfig& configInForce() {
     }();
     return config;
 }
-
-bool configSet = false;
 
 }  // namespace
 
@@ -87,18 +84,9 @@ const std::string& builtInConfigText() {
     return text;
 }
 
-const GameConfig& gameConfig() {
-    if (!configSet) {
-        kBannerAdUnit = configInForce().admobBannerUnit.c_str();
-        configSet = true;
-    }
-    return configInForce();
-}
+const GameConfig& gameConfig() { return configInForce(); }
 
-void setGameConfig(const GameConfig& c) {
-    configInForce() = c;
-    kBannerAdUnit = configInForce().admobBannerUnit.c_str();
-    configSet = true;
-}
+// Assigned in place: whatever refers to a field of the configuration in force sees the new value.
+void setGameConfig(const GameConfig& c) { configInForce() = c; }
 
 }  // namespace game

@@ -10,8 +10,9 @@ using engine::ParticleSystem;
 
 namespace {
 
+// Particle-editor files kept in the repository, which also seed the property-list fuzzer.
 std::filesystem::path samplesFolder() {
-    return std::filesystem::path(BELLADORA_SOURCE_DIR) / ".." / "shared" / "testdata" / "particles";
+    return std::filesystem::path(BELLADORA_SOURCE_DIR) / "fuzz" / "corpus" / "plist";
 }
 
 }  // namespace
@@ -30,7 +31,6 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
         {"vanishingPoint.plist", 1, 317, BlendMode::Premultiplied, 64, 150, 317, false},  // a TIFF image
         {"magic.plist", 1, 175, BlendMode::Additive, 32, 0, 0, true},  // a 0.1 s burst, no image
     };
-    if (!std::filesystem::is_directory(samplesFolder())) GTEST_SKIP() << "no samples at " << samplesFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::filesystem::copy_file(samplesFolder() / c.file, dir / c.file);
@@ -62,7 +62,6 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
 }
 
 TEST_F(ParticleTest, TheEmbeddedTiffKeepsItsPixels) {
-    if (!std::filesystem::is_directory(samplesFolder())) GTEST_SKIP() << "no samples at " << samplesFolder();
     std::filesystem::copy_file(samplesFolder() / "vanishingPoint.plist", dir / "vanishingPoint.plist");
     auto ps = ParticleSystem::create("vanishingPoint.plist");
     const auto& rgba = ps->texture()->rgba;
