@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/backends/sdl/sdl_backend.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -50,37 +51,55 @@ SDL_Color vertexColour(const DrawVertex& v, BlendMode mode, bool custom) {
     return SDL_Color{v.r, v.g, v.b, v.a};
 }
 
+// Textures need alpha even where the target has none: the same channel order with alpha in the unused
+// byte, which SDL blends onto the target without converting.
+Uint32 withAlpha(Uint32 format) {
+    if (SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BITSPERPIXEL(format) == 32) return format;
+    switch (format) {
+    case SDL_PIXELFORMAT_RGB888: return SDL_PIXELFORMAT_ARGB8888;
+    case SDL_PIXELFORMAT_BGR888: return SDL_PIXELFORMAT_ABGR8888;
+    case SDL_PIXELFORMAT_RGBX8888: return SDL_PIXELFORMAT_RGBA8888;
+    case SDL_PIXELFORMAT_BGRX8888: return SDL_PIXELFORMAT_BGRA8888;
+    default: return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
+Uint32 targetFormatOf(SDL_Renderer* renderer, Uint32 given) {
+    if (given != SDL_PIXELFORMAT_UNKNOWN) return given;
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_UNKNOWN;
+    return format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_ARGB8888 : format;
+}
+
 }  // namespace
 
-QuadPainter::QuadPainter(SDL_Renderer* renderer, bool shareHandles)
-    : renderer_(renderer), shareHandles_(shareHandles) {
+QuadPainter::QuadPainter(SDL_Renderer* renderer, Uint32 targetFormat)
+    : renderer_(renderer), textureFormat_(withAlpha(targetFormatOf(renderer, targetFormat))) {
     for (auto& m : modes_) m = SDL_BLENDMODE_BLEND;
 }
 
 QuadPainter::~QuadPainter() {
-    // The engine textures may be gone already (the cache is cleared at every launch), so their handles
-    // are left as they are: a later painter trusts only handles it made itself.
-    for (auto& [tex, owner] : owned_) SDL_DestroyTexture(tex);
-    for (auto& [straight, copy] : premultiplied_)
-        if (copy != straight) SDL_DestroyTexture(copy);
+    forgetUploads();
     if (checks_) SDL_DestroyTexture(checks_);
+}
+
+void QuadPainter::forgetUploads() {
+    for (auto& [id, u] : uploads_) {
+        if (u.premultiplied && u.premultiplied != u.straight) SDL_DestroyTexture(u.premultiplied);
+        if (u.straight) SDL_DestroyTexture(u.straight);
+    }
+    uploads_.clear();
 }
 
 SDL_Texture* QuadPainter::checks() {
     if (checks_) return checks_;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, textureFormat_);
     if (!s) return nullptr;
-    auto* pixels = static_cast<uint8_t*>(s->pixels);
+    const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
     for (int y = 0; y < kPlaceholderSize; ++y) {
-        for (int x = 0; x < kPlaceholderSize; ++x) {
-            bool magenta = ((x / kCheckCell) + (y / kCheckCell)) % 2 == 0;
-            uint8_t* p = pixels + y * s->pitch + x * 4;
-            p[0] = magenta ? 255 : 0;
-            p[1] = 0;
-            p[2] = magenta ? 255 : 0;
-            p[3] = 255;
-        }
+        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kPlaceholderSize; ++x)
+            row[x] = ((x / kCheckCell) + (y / kCheckCell)) % 2 == 0 ? magenta : black;
     }
     checks_ = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
@@ -89,6 +108,7 @@ SDL_Texture* QuadPainter::checks() {
     return checks_;
 }
 
+// Straight RGBA pixels of the texture, decoded here and only here; null when there are none.
 SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
     if (!texture->rgba.empty() && texture->width > 0 && texture->height > 0 &&
         texture->rgba.size() >= size_t(texture->width) * size_t(texture->height) * 4) {
@@ -101,8 +121,7 @@ SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
         return copy;
     }
     if (texture->path.empty()) return nullptr;
-    SDL_Surface* surface = source_ ? source_(texture->path) : nullptr;
-    if (!surface) surface = IMG_Load(texture->path.c_str());
+    SDL_Surface* surface = loadImageFile(texture->path);
     if (!surface) logEngineError("cannot draw image " + texture->path + ": " + IMG_GetError());
     return surface;
 }
@@ -123,44 +142,41 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
         }
         SDL_UnlockSurface(surface);
     }
+    if (surface->format->format != textureFormat_) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) return nullptr;
+        surface = converted;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
+QuadPainter::Upload& QuadPainter::uploadFor(const Texture* texture) {
+    auto [it, added] = uploads_.try_emplace(texture->id);
+    if (added) it->second.straight = upload(texture, false);
+    return it->second;
+}
+
 SDL_Texture* QuadPainter::textureFor(const Texture* texture) {
     if (!texture) return nullptr;
     if (texture->placeholder) return checks();
-    if (shareHandles_) {
-        auto* handle = static_cast<SDL_Texture*>(texture->backendHandle);
-        if (handle) {
-            auto it = owned_.find(handle);
-            if (it != owned_.end() && it->second == texture) return handle;
-        }
-    } else {
-        auto it = local_.find(texture);
-        if (it != local_.end()) return it->second ? it->second : checks();
-    }
-    SDL_Texture* made = upload(texture, false);
-    if (made) owned_[made] = texture;
-    if (shareHandles_) {
-        texture->backendHandle = made;
-    } else {
-        local_[texture] = made;
-    }
-    return made ? made : checks();
+    SDL_Texture* straight = uploadFor(texture).straight;
+    return straight ? straight : checks();
 }
 
 SDL_Texture* QuadPainter::premultipliedFor(const Texture* texture) {
-    SDL_Texture* straight = textureFor(texture);
-    if (!straight || straight == checks_) return straight;  // the checks are opaque: the same either way
-    auto it = premultiplied_.find(straight);
-    if (it != premultiplied_.end()) return it->second;
-    SDL_Texture* made = upload(texture, true);
-    if (!made) made = straight;
-    premultiplied_[straight] = made;
-    return made;
+    if (!texture) return nullptr;
+    if (texture->placeholder) return checks();  // the checks are opaque: the same either way
+    Upload& u = uploadFor(texture);
+    if (!u.straight) return checks();
+    if (!u.premultiplied) {
+        u.premultiplied = upload(texture, true);
+        if (!u.premultiplied) u.premultiplied = u.straight;
+    }
+    return u.premultiplied;
 }
 
 SDL_BlendMode QuadPainter::blendFor(BlendMode mode) {
@@ -200,6 +216,11 @@ void QuadPainter::draw(const DrawList& list) {
 
 void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) {
     drawCalls_ = 0;
+    // A cleared texture cache took every texture of the earlier generation with it.
+    if (list.textureGeneration != 0 && list.textureGeneration != generation_) {
+        forgetUploads();
+        generation_ = list.textureGeneration;
+    }
     if (list.viewWidth <= 0 || list.viewHeight <= 0) return;
     sx_ = float(outputWidth) / list.viewWidth;
     sy_ = float(outputHeight) / list.viewHeight;

@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,19 +11,17 @@
 
 namespace engine::sdl {
 
-// A decoded image for a file path, handed over to the painter (it frees it); null when there is none.
-using SurfaceSource = std::function<SDL_Surface*(const std::string& path)>;
-
+// Uploads live with the painter, keyed by the engine texture's id: each image file is decoded once, on its
+// first draw, and converted to the render target's own pixel format, so the renderer copies pixels
+// straight instead of converting every one of them every frame.
 class QuadPainter {
 public:
-    // `shareHandles`: keep uploads in Texture::backendHandle (the one painter of a window for the whole
-    // process); otherwise uploads live only in this painter (screenshots with their own renderer).
-    QuadPainter(SDL_Renderer* renderer, bool shareHandles);
+    // `targetFormat`: the pixel format of what the renderer draws into (the window's, or the surface of
+    // a software renderer); unknown means the window's, or 32-bit ARGB without a window.
+    explicit QuadPainter(SDL_Renderer* renderer, Uint32 targetFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~QuadPainter();
     QuadPainter(const QuadPainter&) = delete;
     QuadPainter& operator=(const QuadPainter&) = delete;
-
-    void setSurfaceSource(SurfaceSource source) { source_ = std::move(source); }
 
     // Draws the list with the view stretched over the whole output in x and y independently. Neither
     // clears nor presents.
@@ -40,25 +37,29 @@ public:
     // Geometry calls made by the last draw (a batch is one call).
     int lastDrawCalls() const { return drawCalls_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // The format textures are uploaded in: the target's, with an alpha channel.
+    Uint32 textureFormat() const { return textureFormat_; }
+    // Textures uploaded so far for the textures now in use (a straight and a premultiplied copy count once).
+    size_t uploads() const { return uploads_.size(); }
 
 private:
+    struct Upload {
+        SDL_Texture* straight = nullptr;  // null once the image turned out unreadable
+        SDL_Texture* premultiplied = nullptr;
+    };
+    Upload& uploadFor(const Texture* texture);
     SDL_Surface* pixelsOf(const Texture* texture);
     SDL_Texture* upload(const Texture* texture, bool premultiply);
     // The texture with its colours multiplied by alpha, for the custom blend modes.
     SDL_Texture* premultipliedFor(const Texture* texture);
     SDL_Texture* checks();
+    void forgetUploads();
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
-    bool applyBlend(SDL_Texture* texture, BlendMode mode);
 
     SDL_Renderer* renderer_;
-    bool shareHandles_;
-    SurfaceSource source_;
-    // Every texture this painter made, with the engine texture it shows; a backendHandle is trusted only
-    // when it points at one of ours made for that very texture.
-    std::unordered_map<SDL_Texture*, const Texture*> owned_;
-    std::unordered_map<const Texture*, SDL_Texture*> local_;
-    // Premultiplied copies, keyed by the straight texture they were made from.
-    std::unordered_map<SDL_Texture*, SDL_Texture*> premultiplied_;
+    Uint32 textureFormat_;
+    std::unordered_map<uint64_t, Upload> uploads_;
+    uint64_t generation_ = 0;
     SDL_Texture* checks_ = nullptr;
     SDL_BlendMode modes_[3];
     bool resolved_[3] = {false, false, false};
