@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/log.h"
@@ -71,14 +72,37 @@ Uint32 targetFormatOf(SDL_Renderer* renderer, Uint32 given) {
     return format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_ARGB8888 : format;
 }
 
+// A run must be at least this long to be worth a picture of its own, and grow by this much to be redrawn.
+constexpr size_t kCacheRun = 8;
+
+bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
+    const uint64_t ta = a.texture ? a.texture->id : 0, tb = b.texture ? b.texture->id : 0;
+    const bool pa = a.texture && a.texture->placeholder, pb = b.texture && b.texture->placeholder;
+    return ta == tb && pa == pb && a.blend == b.blend && std::memcmp(a.v, b.v, sizeof a.v) == 0;
+}
+
+bool outsideView(const DrawQuad& q, float width, float height) {
+    bool left = true, right = true, below = true, above = true;
+    for (const DrawVertex& v : q.v) {
+        left = left && v.x <= 0;
+        right = right && v.x >= width;
+        below = below && v.y <= 0;
+        above = above && v.y >= height;
+    }
+    return left || right || below || above;
+}
+
 }  // namespace
 
 QuadPainter::QuadPainter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), textureFormat_(withAlpha(targetFormatOf(renderer, targetFormat))) {
+    : renderer_(renderer),
+      targetFormat_(targetFormatOf(renderer, targetFormat)),
+      textureFormat_(withAlpha(targetFormat_)) {
     for (auto& m : modes_) m = SDL_BLENDMODE_BLEND;
 }
 
 QuadPainter::~QuadPainter() {
+    dropCache();
     forgetUploads();
     if (checks_) SDL_DestroyTexture(checks_);
 }
@@ -126,7 +150,7 @@ SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
     return surface;
 }
 
-SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
+SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool* opaque) {
     SDL_Surface* surface = pixelsOf(texture);
     if (!surface) return nullptr;
     if (premultiply) {
@@ -148,6 +172,16 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
         if (!converted) return nullptr;
         surface = converted;
     }
+    if (opaque) {
+        const Uint32 alpha = surface->format->Amask;
+        bool all = alpha != 0 && SDL_LockSurface(surface) == 0;
+        for (int y = 0; all && y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; all && x < surface->w; ++x) all = (row[x] & alpha) == alpha;
+        }
+        if (alpha != 0) SDL_UnlockSurface(surface);
+        *opaque = all;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -156,7 +190,7 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
 
 QuadPainter::Upload& QuadPainter::uploadFor(const Texture* texture) {
     auto [it, added] = uploads_.try_emplace(texture->id);
-    if (added) it->second.straight = upload(texture, false);
+    if (added) it->second.straight = upload(texture, false, &it->second.opaque);
     return it->second;
 }
 
@@ -214,22 +248,121 @@ void QuadPainter::draw(const DrawList& list) {
     draw(list, w, h);
 }
 
-void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) {
+void QuadPainter::begin(const DrawList& list, int outputWidth, int outputHeight) {
     drawCalls_ = 0;
     // A cleared texture cache took every texture of the earlier generation with it.
     if (list.textureGeneration != 0 && list.textureGeneration != generation_) {
+        dropCache();
         forgetUploads();
         generation_ = list.textureGeneration;
     }
-    if (list.viewWidth <= 0 || list.viewHeight <= 0) return;
-    sx_ = float(outputWidth) / list.viewWidth;
-    sy_ = float(outputHeight) / list.viewHeight;
+    viewWidth_ = list.viewWidth;
     viewHeight_ = list.viewHeight;
+    sx_ = list.viewWidth > 0 ? float(outputWidth) / list.viewWidth : 1;
+    sy_ = list.viewHeight > 0 ? float(outputHeight) / list.viewHeight : 1;
+    cull(list);
+}
+
+bool QuadPainter::coversView(const DrawQuad& q, float width, float height) {
+    if (!q.texture || q.texture->placeholder || q.blend == BlendMode::Additive) return false;
+    const DrawVertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+    if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y) return false;
+    if (std::min(v[0].x, v[1].x) > 0 || std::max(v[0].x, v[1].x) < width) return false;
+    if (std::min(v[0].y, v[2].y) > 0 || std::max(v[0].y, v[2].y) < height) return false;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].a != 255 || v[i].u < 0 || v[i].u > 1 || v[i].v < 0 || v[i].v > 1) return false;
+    const Upload& u = uploadFor(q.texture);
+    return u.straight && u.opaque;
+}
+
+void QuadPainter::cull(const DrawList& list) {
+    inView_.clear();
+    if (list.viewWidth <= 0 || list.viewHeight <= 0) return;
+    for (const DrawQuad& q : list.quads) {
+        if (outsideView(q, list.viewWidth, list.viewHeight)) continue;
+        if (coversView(q, list.viewWidth, list.viewHeight)) inView_.clear();
+        inView_.push_back(&q);
+    }
+}
+
+void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) {
+    begin(list, outputWidth, outputHeight);
+    drawQuads(inView_.data(), inView_.data() + inView_.size());
+}
+
+void QuadPainter::setLayerCache(bool on) {
+    cacheOn_ = on;
+    if (!on) dropCache();
+}
+
+void QuadPainter::dropCache() {
+    if (cache_) SDL_DestroyTexture(cache_);
+    cache_ = nullptr;
+    cached_.clear();
+    previous_.clear();
+}
+
+bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) {
+    if (!cache_ || cacheWidth_ != outputWidth || cacheHeight_ != outputHeight) {
+        if (cache_) SDL_DestroyTexture(cache_);
+        cache_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, outputWidth, outputHeight);
+        cacheWidth_ = outputWidth;
+        cacheHeight_ = outputHeight;
+        if (!cache_) return false;
+    }
+    SDL_Texture* shown = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, cache_) != 0) return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawQuads(inView_.data(), inView_.data() + quads);
+    SDL_SetRenderTarget(renderer_, shown);
+    cached_.clear();
+    for (size_t i = 0; i < quads; ++i) cached_.push_back(*inView_[i]);
+    return true;
+}
+
+void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHeight) {
+    begin(list, outputWidth, outputHeight);
+    lastCached_ = 0;
+    size_t from = 0;
+    if (cacheOn_ && outputWidth > 0 && outputHeight > 0) {
+        // The run the previous frame drew the same: only quads that have stood still for a frame are
+        // worth keeping, or a moving backdrop would be redrawn twice every frame.
+        size_t still = 0;
+        while (still < inView_.size() && still < previous_.size() && sameQuad(*inView_[still], previous_[still]))
+            ++still;
+        size_t valid = 0;
+        if (cache_ && cacheWidth_ == outputWidth && cacheHeight_ == outputHeight && cached_.size() <= inView_.size()) {
+            while (valid < cached_.size() && sameQuad(*inView_[valid], cached_[valid])) ++valid;
+        }
+        if (valid < cached_.size()) cached_.clear();  // something under the kept picture has changed
+        if (still >= kCacheRun && still >= cached_.size() + kCacheRun && !rebuildCache(still, outputWidth, outputHeight))
+            dropCache();
+        previous_.clear();
+        for (const DrawQuad* q : inView_) previous_.push_back(*q);
+        from = cache_ ? cached_.size() : 0;
+    }
+    if (from > 0) {
+        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+        ++drawCalls_;
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    lastCached_ = int(from);
+    drawQuads(inView_.data() + from, inView_.data() + inView_.size());
+}
+
+void QuadPainter::drawQuads(const DrawQuad* const* first, const DrawQuad* const* last) {
     vertices_.clear();
     indices_.clear();
     SDL_Texture* batchTexture = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
-    for (const DrawQuad& q : list.quads) {
+    for (; first != last; ++first) {
+        const DrawQuad& q = **first;
         SDL_BlendMode blend = blendFor(q.blend);
         const bool custom = custom_[static_cast<int>(q.blend)];
         SDL_Texture* tex = nullptr;

@@ -24,9 +24,18 @@ public:
     QuadPainter& operator=(const QuadPainter&) = delete;
 
     // Draws the list with the view stretched over the whole output in x and y independently. Neither
-    // clears nor presents.
+    // clears nor presents. Quads wholly outside the view are skipped: they would colour no pixel.
     void draw(const DrawList& list);
     void draw(const DrawList& list, int outputWidth, int outputHeight);
+    // A whole frame: the output cleared to opaque black, then the list. The longest run of quads at the
+    // bottom of the list that the previous frame drew the same is kept as a picture of its own and
+    // copied in one go, so a still backdrop costs one copy however many quads make it; the picture is
+    // the same to the bit, because those quads are drawn the same way onto the same black.
+    void drawFrame(const DrawList& list, int outputWidth, int outputHeight);
+    // Whether drawFrame keeps that picture (on by default).
+    void setLayerCache(bool on);
+    // Quads of the last drawFrame that came from the kept picture.
+    int lastCachedQuads() const { return lastCached_; }
 
     // The renderer's texture for an engine texture, uploaded on first use; a placeholder, or an image
     // that cannot be read back, comes out as magenta and black checks.
@@ -46,17 +55,27 @@ private:
     struct Upload {
         SDL_Texture* straight = nullptr;  // null once the image turned out unreadable
         SDL_Texture* premultiplied = nullptr;
+        bool opaque = false;  // every pixel of the image has full alpha
     };
     Upload& uploadFor(const Texture* texture);
     SDL_Surface* pixelsOf(const Texture* texture);
-    SDL_Texture* upload(const Texture* texture, bool premultiply);
+    SDL_Texture* upload(const Texture* texture, bool premultiply, bool* opaque = nullptr);
+    // Whether the quad paints every pixel of the view with full alpha, hiding all that is under it.
+    bool coversView(const DrawQuad& q, float width, float height);
     // The texture with its colours multiplied by alpha, for the custom blend modes.
     SDL_Texture* premultipliedFor(const Texture* texture);
     SDL_Texture* checks();
     void forgetUploads();
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
+    void begin(const DrawList& list, int outputWidth, int outputHeight);
+    // The quads in view that nothing opaque hides, in drawing order.
+    void cull(const DrawList& list);
+    void drawQuads(const DrawQuad* const* first, const DrawQuad* const* last);
+    bool rebuildCache(size_t quads, int outputWidth, int outputHeight);
+    void dropCache();
 
     SDL_Renderer* renderer_;
+    Uint32 targetFormat_;
     Uint32 textureFormat_;
     std::unordered_map<uint64_t, Upload> uploads_;
     uint64_t generation_ = 0;
@@ -66,8 +85,16 @@ private:
     bool custom_[3] = {false, false, false};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    float sx_ = 1, sy_ = 1, viewHeight_ = 320;
+    float sx_ = 1, sy_ = 1, viewWidth_ = 480, viewHeight_ = 320;
     int drawCalls_ = 0;
+    std::vector<const DrawQuad*> inView_;
+    // The layer cache: the picture of the first quads of a frame on black, the quads it shows, and the
+    // quads in view of the previous frame.
+    bool cacheOn_ = true;
+    SDL_Texture* cache_ = nullptr;
+    int cacheWidth_ = 0, cacheHeight_ = 0;
+    std::vector<DrawQuad> cached_, previous_;
+    int lastCached_ = 0;
 };
 
 }  // namespace engine::sdl

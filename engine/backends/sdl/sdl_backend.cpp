@@ -63,10 +63,9 @@ bool SdlBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width
 }
 
 void SdlBackend::render(const DrawList& list) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    painter_.draw(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_.drawFrame(list, w, h);
     if (overlay_) overlay_(renderer_, list);
 }
 

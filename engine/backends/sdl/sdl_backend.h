@@ -31,7 +31,7 @@ public:
                            std::vector<uint8_t>& rgba) override;
     AudioBackend& audio() override { return audio_ ? *audio_ : silent_; }
     bool wantsDrawing() const override { return drawing_; }
-    // Clears to black, draws the list and the overlay, and shows the picture.
+    // Clears to black, draws the list (see QuadPainter::drawFrame) and the overlay, and shows the picture.
     void present(const DrawList& list) override;
 
     // Draws the list and the overlay into the renderer's picture without showing it (screenshots of
