@@ -63,20 +63,6 @@ void SilentAudio::check(const std::string& path) {
     logEngineError("cannot load sound \"" + name + "\": missing or not an MP3 file");
 }
 
-// Decoding every pixel only to learn an image's size would cost the simulator most of its time; the
-// chunk check still finds a damaged or truncated file.
-bool HeadlessBackend::decodeImageSize(const std::string& path, int& width, int& height) {
-    std::vector<uint8_t> bytes;
-    if (!readImageFile(path, bytes)) return false;
-    switch (checkPng(bytes, width, height)) {
-        case ImageCheck::Sound: return true;
-        case ImageCheck::Broken: return false;
-        case ImageCheck::NotPng: break;
-    }
-    std::vector<uint8_t> rgba;  // anything else is left to the image library to recognise
-    return decodeImageMemory(bytes, width, height, rgba);
-}
-
 bool HeadlessBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                         std::vector<uint8_t>& rgba) {
     if (bytes.empty()) return false;

@@ -27,7 +27,6 @@ private:
 
 class HeadlessBackend : public Backend {
 public:
-    bool decodeImageSize(const std::string& path, int& width, int& height) override;
     bool decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                            std::vector<uint8_t>& rgba) override;
     AudioBackend& audio() override { return audio_; }

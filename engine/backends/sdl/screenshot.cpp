@@ -57,7 +57,7 @@ bool writeScreenshot(const DrawList& list, int width, int height, const std::str
         return false;
     }
     {
-        QuadPainter painter(renderer, false);
+        QuadPainter painter(renderer, surface->format->format);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);

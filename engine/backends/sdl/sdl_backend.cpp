@@ -52,48 +52,20 @@ bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height
     return ok;
 }
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio)
-    : renderer_(renderer), audio_(audio), painter_(renderer, true) {
-    painter_.setSurfaceSource([this](const std::string& path) { return takeDecoded(path); });
-}
+SDL_Surface* loadImageFile(const std::string& path) { return loadCheckedImage(path); }
 
-SdlBackend::~SdlBackend() {
-    for (auto& [path, surface] : decoded_) SDL_FreeSurface(surface);
-}
-
-bool SdlBackend::decodeImageSize(const std::string& path, int& width, int& height) {
-    auto it = decoded_.find(path);
-    if (it != decoded_.end()) {
-        width = it->second->w;
-        height = it->second->h;
-        return true;
-    }
-    SDL_Surface* s = loadCheckedImage(path);
-    if (!s) return false;
-    width = s->w;
-    height = s->h;
-    decoded_[path] = s;
-    return true;
-}
+SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio, Uint32 targetFormat)
+    : renderer_(renderer), audio_(audio), painter_(renderer, targetFormat) {}
 
 bool SdlBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                    std::vector<uint8_t>& rgba) {
     return decodeImageBytes(bytes, width, height, rgba);
 }
 
-SDL_Surface* SdlBackend::takeDecoded(const std::string& path) {
-    auto it = decoded_.find(path);
-    if (it == decoded_.end()) return nullptr;
-    SDL_Surface* s = it->second;
-    decoded_.erase(it);
-    return s;
-}
-
 void SdlBackend::render(const DrawList& list) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    painter_.draw(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_.drawFrame(list, w, h);
     if (overlay_) overlay_(renderer_, list);
 }
 
