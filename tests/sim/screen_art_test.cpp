@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/process_state.h"
 #include "sim_support.h"
 #include "tools/sim/simulator.h"
 
@@ -95,7 +96,7 @@ int standOut(const Picture& p, int left, int top, int right, int bottom, int thr
 class FirstFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        simtest::resetProcessGlobals();
+        game::resetProcessState();
         dir_ = simtest::scratchDir("first_frames");
         sim_ = new sim::Simulator();
         sim_->setKeepTrace(false);
