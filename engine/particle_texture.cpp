@@ -10,7 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/director.h"
+#include "engine/image_check.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 
@@ -124,6 +126,8 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
         why = "not a gzip or zlib stream";
         return false;
     }
+    ImageFormat format;
+    if (!checkImageBytes(image, true, format, w, h, why)) return false;  // told by the header alone
     if (!Director::get().backend().decodeImageMemory(image, w, h, rgba) || w <= 0 || h <= 0 ||
         rgba.size() < size_t(w) * size_t(h) * 4) {
         why = "not a readable PNG or TIFF image";
@@ -142,10 +146,18 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
     Director& director = Director::get();
 
     std::string named;
-    if (!config.textureFileName.empty()) {
+    const std::string problem = config.namesTexture ? assetNameProblem(config.textureFileName) : "";
+    if (!problem.empty()) {
+        // A name that would leave the asset folder is never opened. An empty one beside embedded pixels
+        // is what some editors write: the pixels are the image then.
+        if (!config.textureFileName.empty() || config.textureImageData.empty())
+            reportOnce(plistFile + "\n" + config.textureFileName,
+                       "refused particle image \"" + config.textureFileName + "\" in \"" + plistFile + "\": " +
+                           problem);
+    } else if (!config.textureFileName.empty()) {
         named = (std::filesystem::path(plistFile).parent_path() / config.textureFileName).generic_string();
         std::error_code ec;
-        if (std::filesystem::is_regular_file(director.assetPath(named), ec)) {
+        if (assetNameProblem(named).empty() && std::filesystem::is_regular_file(director.assetPath(named), ec)) {
             const Texture* t = director.textureCache().get(named);
             if (t && !t->placeholder) return t;
             if (config.textureImageData.empty()) return defaultDot();  // the cache logged it
