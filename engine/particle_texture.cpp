@@ -91,7 +91,7 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     return rc == Z_STREAM_END && !out.empty();
 }
 
-// Like the cache's own missing images, a broken or missing particle image is reported once per process.
+// Like a broken property list, a broken, missing or refused particle image is reported once a launch.
 std::unordered_set<std::string> gReported;
 
 void reportOnce(const std::string& key, const std::string& text) {
@@ -137,6 +137,8 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
 }
 
 }  // namespace
+
+void resetParticleImageReports() { gReported.clear(); }
 
 // Images keep straight alpha whatever the effect's blend mode; the painter makes the premultiplied copies
 // the (1, 1) and (1, 771) blend functions want. The cache keeps the first texture added under a key, so

@@ -53,6 +53,7 @@ std::set<std::string>& reportedFiles() {
 void resetParticleSeeds() {
     effectCounter = 0;
     reportedFiles().clear();
+    resetParticleImageReports();
 }
 
 namespace {

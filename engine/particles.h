@@ -96,6 +96,8 @@ private:
 // The effect's texture: `textureFileName` under the asset folder first, else the embedded
 // `textureImageData`, else a default round dot. Never null.
 const Texture* loadParticleTexture(const ParticleConfig& config, const std::string& plistFile);
+// Forgets which particle images were reported, so a new launch reports them again.
+void resetParticleImageReports();
 
 struct Affine;
 struct DrawList;

@@ -22,7 +22,7 @@ const char* const kUsage =
     "usage: belladora-sim [--assets DIR] [--config FILE] [--script FILE] [--trace FILE]\n"
     "                     [--seed N] [--ad-init-delay S] [--ad-load-delay S]\n"
     "                     [--ad-fail] [--ad-init-never]\n"
-    "       belladora-sim --monkey N [--seed N] [--monkey-out FILE] [--assets DIR] [--config FILE] ...\n"
+    "       belladora-sim --monkey N [--monkey-full N] [--seed N] [--monkey-out FILE] [--assets DIR] ...\n"
     "\n"
     "  --assets DIR         folder holding the game's asset files (default: the placeholder pack the build "
     "makes)\n"
@@ -38,6 +38,8 @@ const char* const kUsage =
     "  --monkey N           plays N random inputs over every screen, checking the game's invariants after\n"
     "                       each; writes a replay script of the inputs up to the first violation\n"
     "  --monkey-out FILE    where the replay script goes (default: monkey-<seed>.script)\n"
+    "  --monkey-full N      with --monkey: particle effects on, a frame drawn through the software\n"
+    "                       renderer every N inputs, and touches also far beyond the frame's edges\n"
     "  --help               prints this usage\n"
     "\n"
     "Exit status: 0 the script ran to its end or the game ended itself; 2 bad command line or script;\n"
@@ -51,6 +53,7 @@ struct CommandLine {
     bool scriptGiven = false;
     bool help = false;
     long long monkey = -1;
+    int monkeyDrawEvery = 0;  // 0: the plain monkey
     std::string monkeyOut;
 };
 
@@ -110,12 +113,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
             cl.monkey = parseWhole<long long>(a, valueOf(), 0);
         else if (a == "--monkey-out")
             cl.monkeyOut = valueOf();
+        else if (a == "--monkey-full")
+            cl.monkeyDrawEvery = parseWhole<int>(a, valueOf(), 1);
         else if (a.rfind("-", 0) == 0 && a != "-")
             throw UsageError("unknown option " + a);
         else
             throw UsageError("unexpected argument \"" + a + "\"");
     }
     if (cl.monkey < 0 && !cl.monkeyOut.empty()) throw UsageError("--monkey-out needs --monkey");
+    if (cl.monkey < 0 && cl.monkeyDrawEvery > 0) throw UsageError("--monkey-full needs --monkey");
     if (cl.monkey >= 0 && cl.scriptGiven)
         throw UsageError("--monkey plays its own inputs; it takes no --script");
     return cl;
@@ -176,6 +182,12 @@ int runMonkey(const CommandLine& cl) {
     sim::MonkeyOptions mo;
     mo.inputs = cl.monkey;
     mo.sim = cl.options;
+    if (cl.monkeyDrawEvery > 0) {
+        if (!screenshotsAvailable()) return fail(2, "--monkey-full draws frames, which this build cannot");
+        mo.sim.particles = true;
+        mo.drawEvery = cl.monkeyDrawEvery;
+        mo.farTouches = true;
+    }
     mo.replayPath =
         cl.monkeyOut.empty() ? "monkey-" + std::to_string(cl.options.seed) + ".script" : cl.monkeyOut;
     std::ofstream traceFile;

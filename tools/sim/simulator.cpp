@@ -286,6 +286,12 @@ bool Simulator::screenshot(const std::string& path, std::string& error) {
     return engine::sdl::writeScreenshot(list, kScreenshotWidth, kScreenshotHeight, path, error);
 }
 
+bool Simulator::drawFrame(std::string& error) {
+    engine::DrawList list;
+    engine::Director::get().buildDrawList(list);
+    return engine::sdl::drawOffscreen(list, kScreenshotWidth, kScreenshotHeight, error);
+}
+
 int Simulator::runCommand(const ScriptCommand& c, std::string& error) {
     using Kind = ScriptCommand::Kind;
     if (ended()) return 0;
