@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/backends/sdl/screenshot.h"
 #include "engine/draw_list.h"
 #include "tools/sim/monkey.h"
@@ -144,16 +145,15 @@ bool readBounded(std::istream& in, size_t limit, std::string& text) {
 
 bool readScript(const std::string& path, std::string& text, std::string& error) {
     const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
-    std::ifstream file;
-    std::istream* in = &std::cin;
     if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            error = "cannot open " + what;
-            return false;
-        }
-        in = &file;
+        // A named script is a regular file: a FIFO with no writer would wait for ever and a device never
+        // ends. A pipe comes in through standard input.
+        std::string why;
+        if (engine::readRegularFile(path, kMaxScriptBytes, text, why)) return true;
+        error = (why == "missing" ? "cannot open " : "cannot read ") + what + ": " + why;
+        return false;
     }
+    std::istream* in = &std::cin;
     if (!readBounded(*in, kMaxScriptBytes, text)) {
         error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
         return false;
@@ -203,6 +203,8 @@ int runMonkey(const CommandLine& cl) {
     sim::MonkeyReport report;
     try {
         report = sim::runMonkey(mo);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         return fail(1, e.what());
     }
@@ -211,6 +213,8 @@ int runMonkey(const CommandLine& cl) {
     if (mo.trace && !*mo.trace) return fail(1, "cannot write the trace file " + cl.trace);
     return report.violations.empty() ? 0 : 1;
 }
+
+int runScript(CommandLine& cl);
 
 }  // namespace
 
@@ -228,23 +232,31 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (cl.monkey >= 0) return runMonkey(cl);
+    // Memory runs out only under a limit the caller set; that is a failure to report, not a crash.
+    try {
+        return cl.monkey >= 0 ? runMonkey(cl) : runScript(cl);
+    } catch (const std::bad_alloc&) {
+        return fail(1, "out of memory");
+    }
+}
 
+namespace {
+
+int runScript(CommandLine& cl) {
     std::string text, error;
     if (!readScript(cl.script, text, error)) return fail(1, error);
-    std::vector<sim::ScriptCommand> script;
     const std::string scriptName = cl.script == "-" ? "standard input" : cl.script;
-    if (!sim::parseScript(text, script, error)) return fail(2, "script " + scriptName + ": " + error);
-    bool wantsScreenshots = false;
-    for (auto& c : script)
-        if (c.kind == sim::ScriptCommand::Kind::Screenshot) {
-            wantsScreenshots = true;
-            if (!screenshotsAvailable())
-                return fail(2, "script " + scriptName + ": line " + std::to_string(c.line) +
-                                   ": screenshots need the rendering backend, which this build lacks");
-            break;
-        }
-    cl.options.particles = wantsScreenshots;
+    // Checked whole first, keeping nothing but whether screenshots are wanted; run from the text after.
+    int firstScreenshot = 0;
+    if (!sim::checkScript(text, error, [&](const sim::ScriptCommand& c) {
+            if (c.kind == sim::ScriptCommand::Kind::Screenshot && !firstScreenshot) firstScreenshot = c.line;
+            return true;
+        }))
+        return fail(2, "script " + scriptName + ": " + error);
+    if (firstScreenshot && !screenshotsAvailable())
+        return fail(2, "script " + scriptName + ": line " + std::to_string(firstScreenshot) +
+                           ": screenshots need the rendering backend, which this build lacks");
+    cl.options.particles = firstScreenshot != 0;
 
     // The configuration is checked before the trace file is touched.
     std::unique_ptr<sim::Simulator> simulator;
@@ -268,7 +280,15 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        status = simulator->run(script, error);
+        std::vector<sim::ScriptCommand> one(1);
+        std::string checked;  // the text was checked above: nothing new is found
+        sim::checkScript(text, checked, [&](const sim::ScriptCommand& c) {
+            one[0] = c;
+            status = simulator->run(one, error);
+            return status == 0 && !simulator->ended();
+        });
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         status = 1;
         error = e.what();
@@ -280,3 +300,5 @@ int main(int argc, char** argv) {
     if (status != 0) return fail(status, "script " + scriptName + ": " + error);
     return 0;
 }
+
+}  // namespace
