@@ -4,13 +4,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -91,41 +91,62 @@ int standOut(const Picture& p, int left, int top, int right, int bottom, int thr
     return count;
 }
 
+// What the playthrough saw: the first frame of each screen and the visible size of the showcase's icons,
+// or what went wrong on the way.
+struct FirstFramePictures {
+    fs::path dir;
+    std::map<std::string, Picture> shots;
+    std::map<std::string, std::array<int, 2>> iconBoxes;  // visible width, height
+    std::string problem;
+};
+
 // Plays the demo playthrough as its script says, one frame at a time, and takes a screenshot on the first
 // frame on which each screen is the running one (after its fade-in, before anything has moved much).
-class FirstFrames : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        game::resetProcessState();
-        dir_ = simtest::scratchDir("first_frames");
-        sim_ = new sim::Simulator();
-        sim_->setKeepTrace(false);
+class Playthrough {
+public:
+    explicit Playthrough(FirstFramePictures& out) : out_(out) {}
+
+    void run() {
         std::vector<sim::ScriptCommand> script;
         std::string error;
-        ASSERT_TRUE(sim::parseScript(
-            simtest::readFile(fs::path(BELLADORA_SOURCE_DIR) / "tools/demo/demo.script"), script, error))
-            << error;
-        for (const sim::ScriptCommand& c : script) play(c);
-    }
-    static void TearDownTestSuite() {
-        delete sim_;
+        const fs::path demo = fs::path(BELLADORA_SOURCE_DIR) / "tools/demo/demo.script";
+        if (!sim::parseScript(simtest::readFile(demo), script, error))
+            return fail(demo.string() + ": " + error);
+        game::resetProcessState();
+        sim::Simulator sim;
+        sim.setKeepTrace(false);
+        sim_ = &sim;
+        for (const sim::ScriptCommand& c : script) {
+            if (!out_.problem.empty()) break;
+            play(c);
+        }
         sim_ = nullptr;
     }
 
-    static void frame() {
+private:
+    void fail(const std::string& what) {
+        if (out_.problem.empty()) out_.problem = what;
+    }
+
+    bool shoot(const fs::path& file) {
+        std::string error;
+        if (!sim_->screenshot(file.string(), error)) fail("screenshot " + file.string() + ": " + error);
+        return out_.problem.empty();
+    }
+
+    void frame() {
         sim_->frames(1);
         const std::string cls = sim_->screenClass();
-        if (shots_.count(cls)) return;
-        std::string error;
-        const fs::path file = dir_ / (cls + ".png");
-        ASSERT_TRUE(sim_->screenshot(file.string(), error)) << error;
-        shots_[cls] = load(file);
+        if (out_.shots.count(cls)) return;
+        const fs::path file = out_.dir / (cls + ".png");
+        if (!shoot(file)) return;
+        out_.shots[cls] = load(file);
         if (cls == "Final") measureFinalIcons();
     }
 
     // Waits, taps and drags run frame by frame so no screen's first frame goes by unseen; the demo's own
     // screenshots are left out (they would rewrite the gallery).
-    static void play(const sim::ScriptCommand& c) {
+    void play(const sim::ScriptCommand& c) {
         using K = sim::ScriptCommand::Kind;
         switch (c.kind) {
             case K::Wait:
@@ -158,26 +179,26 @@ protected:
                 break;
             default: {
                 std::string error;
-                ASSERT_EQ(sim_->runCommand(c, error), 0) << "line " << c.line << ": " << error;
+                if (sim_->runCommand(c, error) != 0) fail("line " + std::to_string(c.line) + ": " + error);
             }
         }
     }
 
     // The part of the picture an icon changes: the frame drawn with the icon and without it.
-    static void measureFinalIcons() {
-        const fs::path with = dir_ / "final-with.png";
-        std::string error;
-        ASSERT_TRUE(sim_->screenshot(with.string(), error)) << error;
+    void measureFinalIcons() {
+        const fs::path with = out_.dir / "final-with-icons.png";
+        if (!shoot(with)) return;
         const Picture shown = load(with);
         for (const char* name : {"homeButton", "replayButton"}) {
             engine::Node* icon = sim_->node(name);
-            ASSERT_NE(icon, nullptr) << name;
+            if (!icon) return fail(std::string("the final showcase has no ") + name);
             icon->setVisible(false);
-            const fs::path without = dir_ / (std::string(name) + "-hidden.png");
-            ASSERT_TRUE(sim_->screenshot(without.string(), error)) << error;
+            const fs::path without = out_.dir / (std::string(name) + "-hidden.png");
+            const bool shot = shoot(without);
             icon->setVisible(true);
+            if (!shot) return;
             const Picture hidden = load(without);
-            ASSERT_EQ(hidden.pixels.size(), shown.pixels.size());
+            if (hidden.pixels.size() != shown.pixels.size()) return fail("screenshots of different sizes");
             int left = shown.width, right = -1, top = shown.height, bottom = -1;
             for (int y = 0; y < shown.height; ++y)
                 for (int x = 0; x < shown.width; ++x)
@@ -185,42 +206,71 @@ protected:
                         left = std::min(left, x), right = std::max(right, x);
                         top = std::min(top, y), bottom = std::max(bottom, y);
                     }
-            iconBoxes_[name] = {right - left + 1, bottom - top + 1};
+            out_.iconBoxes[name] = {right - left + 1, bottom - top + 1};
         }
     }
 
-    static inline sim::Simulator* sim_ = nullptr;
-    static inline fs::path dir_;
-    static inline std::map<std::string, Picture> shots_;
-    static inline std::map<std::string, std::array<int, 2>> iconBoxes_;  // visible width, height
+    FirstFramePictures& out_;
+    sim::Simulator* sim_ = nullptr;
 };
+
+// Played once per test process (each process its own folder, as the suite runs tests side by side);
+// every test of this file looks at the same pictures.
+const FirstFramePictures& firstFrames() {
+    static const FirstFramePictures frames = [] {
+        FirstFramePictures f;
+        f.dir = simtest::scratchDir("first_frames_" + std::to_string(::getpid()));
+        Playthrough(f).run();
+        return f;
+    }();
+    return frames;
+}
+
+// The pictures stay behind only when a test failed, for a look at what it saw.
+class RemovePicturesAfterSuccess : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const auto dir = std::filesystem::path(testing::TempDir()) /
+                         ("belladora_sim_first_frames_" + std::to_string(::getpid()));
+        std::error_code ec;
+        if (::testing::UnitTest::GetInstance()->Passed()) std::filesystem::remove_all(dir, ec);
+    }
+};
+[[maybe_unused]] const auto* const kCleanUp =
+    ::testing::AddGlobalTestEnvironment(new RemovePicturesAfterSuccess);
 
 const char* const kScreens[] = {"HelloWorld",  "Level_Screen", "SpaScene",
                                 "MakeUpScene", "DressUpScene", "Final"};
 
-TEST_F(FirstFrames, EveryScreenIsSeen) {
+TEST(FirstFrames, EveryScreenIsSeen) {
+    const FirstFramePictures& f = firstFrames();
+    ASSERT_EQ(f.problem, "");
     for (const char* cls : kScreens) {
-        ASSERT_TRUE(shots_.count(cls)) << cls << " never became the running screen";
-        EXPECT_EQ(shots_[cls].width, 768) << cls;
-        EXPECT_EQ(shots_[cls].height, 1024) << cls;
+        ASSERT_TRUE(f.shots.count(cls)) << cls << " never became the running screen";
+        EXPECT_EQ(f.shots.at(cls).width, 768) << cls;
+        EXPECT_EQ(f.shots.at(cls).height, 1024) << cls;
     }
 }
 
 // Under the banner only plain background may show: gradients shade along the rows, tiles and faint stars
 // differ a little; a title's letters, a lamp or a rail stand out from their row.
-TEST_F(FirstFrames, BannerBandHoldsNoTitle) {
+TEST(FirstFrames, BannerBandHoldsNoTitle) {
+    const FirstFramePictures& f = firstFrames();
+    ASSERT_EQ(f.problem, "");
     for (const char* cls : kScreens) {
-        if (!shots_.count(cls)) continue;
-        const Picture& p = shots_[cls];
+        ASSERT_TRUE(f.shots.count(cls)) << cls;
+        const Picture& p = f.shots.at(cls);
         EXPECT_EQ(standOut(p, kBandLeft, 0, kBandRight + 1, kBandRows, 60, true), 0)
-            << cls << ": something stands out under the banner (" << (dir_ / (std::string(cls) + ".png"))
+            << cls << ": something stands out under the banner (" << (f.dir / (std::string(cls) + ".png"))
             << ")";
     }
 }
 
 // The titles did not simply go: each still stands out just below the band (or, on the final showcase,
 // on the stage floor).
-TEST_F(FirstFrames, TitlesStandBelowTheBand) {
+TEST(FirstFrames, TitlesStandBelowTheBand) {
+    const FirstFramePictures& f = firstFrames();
+    ASSERT_EQ(f.problem, "");
     struct Title {
         const char* cls;
         int left, top, right, bottom;
@@ -228,15 +278,17 @@ TEST_F(FirstFrames, TitlesStandBelowTheBand) {
     for (Title t : {Title{"HelloWorld", 90, 130, 680, 250}, Title{"Level_Screen", 130, 85, 640, 150},
                     Title{"SpaScene", 590, 90, 715, 150}, Title{"DressUpScene", 30, 930, 240, 990},
                     Title{"Final", 220, 945, 550, 1010}}) {
-        if (!shots_.count(t.cls)) continue;
-        EXPECT_GT(standOut(shots_[t.cls], t.left, t.top, t.right, t.bottom, 50, false), 300) << t.cls;
+        ASSERT_TRUE(f.shots.count(t.cls)) << t.cls;
+        EXPECT_GT(standOut(f.shots.at(t.cls), t.left, t.top, t.right, t.bottom, 50, false), 300) << t.cls;
     }
 }
 
 // The showcase shows its icons 0.7 times as wide as their pictures; drawn for it, they look round there.
-TEST_F(FirstFrames, FinalIconsAreAboutAsWideAsHigh) {
-    ASSERT_EQ(iconBoxes_.size(), 2u);
-    for (const auto& [name, box] : iconBoxes_) {
+TEST(FirstFrames, FinalIconsAreAboutAsWideAsHigh) {
+    const FirstFramePictures& f = firstFrames();
+    ASSERT_EQ(f.problem, "");
+    ASSERT_EQ(f.iconBoxes.size(), 2u);
+    for (const auto& [name, box] : f.iconBoxes) {
         EXPECT_GT(box[1], 40) << name << " is barely visible";
         const double ratio = double(box[0]) / box[1];
         EXPECT_NEAR(ratio, 1.0, 0.08) << name << " shows " << box[0] << " x " << box[1] << " pixels";

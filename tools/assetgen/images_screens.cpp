@@ -261,7 +261,8 @@ void settingsButton(Canvas& c, int) {
 // the panel is closed.
 constexpr double kShowcaseSqueeze = 0.7;
 
-void showcaseButton(Canvas& c, Rgb colour, const std::string& label, const std::function<void(Canvas&)>& icon) {
+void showcaseButton(Canvas& c, Rgb colour, const std::string& label,
+                    const std::function<void(Canvas&)>& icon) {
     c.centred();
     cairo_scale(c.cr(), 1 / kShowcaseSqueeze, 1);
     double r = (c.width() / 2.0 - 3) * kShowcaseSqueeze;
