@@ -234,13 +234,14 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 
 namespace {
 
-// Reads all of `in`, at most `limit` bytes; false when there was more.
+// Reads all of `in`, at most `limit` bytes; false when there was more. Nothing past the bound is kept.
 bool readBounded(std::istream& in, size_t limit, std::string& text) {
     text.clear();
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > limit) return false;
+        const size_t n = size_t(in.gcount());
+        if (text.size() + n > limit) return false;
+        text.append(buf, n);
     }
     return true;
 }
