@@ -27,6 +27,8 @@ struct DrawQuad {
 
 struct DrawList {
     float viewWidth = kViewWidth, viewHeight = kViewHeight;
+    // The texture cache's generation the quads' textures belong to (0: made by hand, any).
+    uint64_t textureGeneration = 0;
     std::vector<DrawQuad> quads;
 };
 

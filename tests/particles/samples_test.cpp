@@ -58,7 +58,11 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
         engine::appendParticleQuads(*ps, engine::Affine{}, 1.0f, list);
         EXPECT_EQ(list.quads.size(), ps->particles().size());
     }
-    EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
+    // magic.plist names its image with an empty name and embeds none: that name is refused, once, and the
+    // default dot drawn; the other files load without a word.
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find("refused particle image \"\" in \"magic.plist\""), std::string::npos)
+        << logs.errors()[0];
 }
 
 TEST_F(ParticleTest, TheEmbeddedTiffKeepsItsPixels) {

@@ -1,5 +1,5 @@
 // The trace's JSON writer.
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sim {
+namespace host {
 
 std::string formatNumber(double v) {
     if (!std::isfinite(v)) return "null";
@@ -136,4 +136,4 @@ JsonLine& JsonLine::value(const engine::RecordValue& v) {
     return *this;
 }
 
-}  // namespace sim
+}  // namespace host
