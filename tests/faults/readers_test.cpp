@@ -469,16 +469,24 @@ TEST_P(ScriptReader, ExitsWithAShortMessageWithinBounds) {
 INSTANTIATE_TEST_SUITE_P(Rows, ScriptReader, ::testing::ValuesIn(kScriptRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Under a memory limit the script cannot fit into, the simulator says so and exits 1 instead of aborting.
-TEST(ScriptReaderUnderALimit, RunningOutOfMemoryIsAnErrorWithExitOne) {
+// Under a memory limit: five million commands (45 MB of text, once about 600 MB of kept commands) run in
+// 200 MB; a script larger than the limit is "out of memory" with exit 1 instead of an abort.
+TEST(ScriptReaderUnderALimit, CommandsAreNotKeptAndRunningOutOfMemoryIsAnErrorWithExitOne) {
     if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
     FAULTS_NEEDS(simPath());
     const fs::path dir = scratch("limit");
-    writeFile(dir / "play.script", repeated("frames 0\n", 25000000));  // 225 MB, under the 256 MiB bound
     RunOptions limited;
-    limited.memoryLimitKilobytes = 320 * 1024;
+    limited.memoryLimitKilobytes = 200 * 1024;
     limited.timeoutSeconds = kSecondsBound * 2;
-    const RunResult run = runProgram(simPath(), {"--script", (dir / "play.script").string()}, limited);
+
+    writeFile(dir / "fits.script", repeated("frames 0\n", 5000000));
+    RunResult run = runProgram(simPath(), {"--script", (dir / "fits.script").string(), "--trace", "/dev/null"}, limited);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 400);
+    fs::remove(dir / "fits.script");
+
+    writeFile(dir / "too-large.script", repeated("frames 0\n", 25000000));  // 225 MB, under the 256 MiB bound
+    run = runProgram(simPath(), {"--script", (dir / "too-large.script").string()}, limited);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1) << run.err.substr(0, 400);
     EXPECT_EQ(run.err, "belladora-sim: out of memory\n");
