@@ -59,15 +59,14 @@ bool readBounded(const std::string& path, uintmax_t limit, Buffer& out, std::str
         ::close(fd);
         return false;
     }
-    // The size may change while reading; never more than the limit is kept.
+    // The size may change while reading; never more than the limit is kept, and the buffer sized from
+    // the file is not grown (which would briefly hold the file twice) unless the file did grow.
     out.resize(size_t(st.st_size));
     size_t got = 0;
+    char probe[4096];
     while (true) {
-        if (got == out.size()) {
-            if (out.size() > limit) break;
-            out.resize(std::min<uintmax_t>(limit + 1, out.size() + 4096));
-        }
-        const ssize_t n = ::read(fd, &out[got], out.size() - got);
+        const bool inside = got < out.size();
+        const ssize_t n = inside ? ::read(fd, &out[got], out.size() - got) : ::read(fd, probe, sizeof probe);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             why = std::string("cannot read: ") + std::strerror(errno);
@@ -75,6 +74,14 @@ bool readBounded(const std::string& path, uintmax_t limit, Buffer& out, std::str
             return false;
         }
         if (n == 0) break;
+        if (!inside) {
+            if (got + size_t(n) > limit) {
+                got = limit + 1;
+                break;
+            }
+            out.resize(got);
+            out.insert(out.end(), probe, probe + n);
+        }
         got += size_t(n);
     }
     ::close(fd);
