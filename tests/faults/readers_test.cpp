@@ -462,7 +462,9 @@ TEST_P(ScriptReader, ExitsWithAShortMessageWithinBounds) {
         EXPECT_NE(t.run.err.find(row.says), std::string::npos) << t.run.err.substr(0, 400);
     }
     EXPECT_LE(t.run.err.size(), row.longestMessage) << t.run.err.substr(0, 400);
-    if (row.status != 0) EXPECT_EQ(classesOf(parseTrace(t.run.out), "running"), std::vector<std::string>{});
+    if (row.status != 0) {
+        EXPECT_EQ(classesOf(parseTrace(t.run.out), "running"), std::vector<std::string>{});
+    }
     fs::remove_all(dir);
 }
 

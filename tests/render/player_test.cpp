@@ -170,7 +170,7 @@ TEST_F(PlayerProgram, ReplayScriptsAreReadBoundedAndPlayedWithoutExpandingThemFi
     // A device is refused at once, not read for ever.
     PlayerRun zero = player({"--mute", "--replay", "/dev/zero"}, std::chrono::seconds(10));
     EXPECT_EQ(zero.status, 2) << zero.err;
-    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a file"), std::string::npos) << zero.err;
+    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a regular file"), std::string::npos) << zero.err;
 
     // Twenty drags of a million steps each, accepted by the checker: played step by step, they hold
     // no queue of forty million steps (the player used to abort on that).
