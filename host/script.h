@@ -2,6 +2,7 @@
 // runs. The simulator, the player's replay and the browser build all read scripts through here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct ScriptCommand {
 
 // Checks a whole script. On the first bad line returns false with "line N: what is wrong".
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+// Checks a script without keeping its commands: each good command goes to `each` (when given) as soon as
+// it is checked, until `each` returns false. A bad line is still found, after the commands before it.
+bool checkScript(const std::string& text, std::string& error,
+                 const std::function<bool(const ScriptCommand&)>& each = {});
 
 // Far beyond any script a person or a tool writes; an endless input (a device, a pipe that never
 // closes) stops here instead of filling memory.

@@ -127,9 +127,10 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         {{"--frobnicate"}, 2, "unknown option \"--frobnicate\""},
         {{"--window", "600"}, 2, "--window wants WIDTHxHEIGHT"},
         {{"--window"}, 2, "--window needs a value"},
+        {{"--window", "16384x16384"}, 2, "(16 to 4096)"},  // every frame would be drawn at that size
         {{"--replay", bad.string()}, 2, "line 2"},
         {{"--replay", file("absent.script").string()}, 2, "cannot open the script"},
-        {{"--replay", dir_.string()}, 2, "cannot read the script " + dir_.string() + ": it is a folder"},
+        {{"--replay", dir_.string()}, 2, "cannot read the script " + dir_.string() + ": a folder"},
         {{"--config", file("absent.json").string()}, 2, "absent.json"},
         {{"--record", (dir_ / "no" / "such" / "folder" / "r.script").string()}, 2, "cannot write the recording"},
     };
@@ -169,7 +170,7 @@ TEST_F(PlayerProgram, ReplayScriptsAreReadBoundedAndPlayedWithoutExpandingThemFi
     // A device is refused at once, not read for ever.
     PlayerRun zero = player({"--mute", "--replay", "/dev/zero"}, std::chrono::seconds(10));
     EXPECT_EQ(zero.status, 2) << zero.err;
-    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a file"), std::string::npos) << zero.err;
+    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a regular file"), std::string::npos) << zero.err;
 
     // Twenty drags of a million steps each, accepted by the checker: played step by step, they hold
     // no queue of forty million steps (the player used to abort on that).

@@ -36,6 +36,9 @@ const char* usageText() {
 
 namespace {
 
+// Beyond a 4K screen's side a window only costs memory and time: every frame is drawn at that size.
+constexpr int kMaxWindowSide = 4096;
+
 bool parseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -44,8 +47,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
         return r.ec == std::errc() && r.ptr == e;
     };
     const char* s = text.data();
-    return whole(s, s + x, w) && whole(s + x + 1, s + text.size(), h) && w >= 16 && h >= 16 && w <= 16384 &&
-           h <= 16384;
+    return whole(s, s + x, w) && whole(s + x + 1, s + text.size(), h) && w >= 16 && h >= 16 &&
+           w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
 }  // namespace
@@ -76,7 +79,7 @@ bool parseOptions(const std::vector<std::string>& args, PlayerOptions& out, std:
             std::string size;
             if (!value(size)) return false;
             if (!parseSize(size, o.windowWidth, o.windowHeight)) {
-                error = "--window wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + size + "\"";
+                error = "--window wants WIDTHxHEIGHT in pixels (16 to 4096), got \"" + size + "\"";
                 return false;
             }
         } else if (a == "--fullscreen") {

@@ -62,6 +62,8 @@ std::string describeValue(const engine::StateValue& v) {
 
 void checkState(const engine::StateList& state, std::vector<std::string>& out) {
     for (auto& [name, value] : state) {
+        if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d))
+            out.push_back("state " + name + " is not finite");
         const int64_t* i = std::get_if<int64_t>(&value);
         if (name == "activeTool") {
             if (!i ||
@@ -140,6 +142,11 @@ public:
         for (input_ = 1; input_ <= options_.inputs; ++input_) {
             playOne();
             for (auto& what : checkInvariants(sim)) violation(what);
+            if (options_.drawEvery > 0 && input_ % options_.drawEvery == 0) {
+                std::string why;
+                if (!sim.drawFrame(why)) violation("cannot draw the frame: " + why);
+                ++report_.framesDrawn;
+            }
             if (sim.ended()) {
                 sim.relaunch();
                 ++report_.launches;
@@ -216,7 +223,12 @@ private:
         double x, y;
     };
 
-    Point anywhere() { return {tenth(-40 + random_.unit() * 848), tenth(-40 + random_.unit() * 1104)}; }
+    Point anywhere() {
+        // Far beyond the frame's edges (within what a script takes): no screen may mind a stray finger.
+        if (options_.farTouches && random_.chance(0.1))
+            return {tenth(-20000 + random_.unit() * 40768), tenth(-20000 + random_.unit() * 41024)};
+        return {tenth(-40 + random_.unit() * 848), tenth(-40 + random_.unit() * 1104)};
+    }
 
     // Most of the time a point inside a visible node's box on the screen, otherwise anywhere. Nodes not yet
     // aimed at on this screen come first most of the time, so that a stage gets explored before a stray
@@ -350,7 +362,11 @@ MonkeyReport runMonkey(const MonkeyOptions& options) { return Monkey(options).ru
 std::string formatMonkeyReport(const MonkeyReport& report, const MonkeyOptions& options) {
     std::ostringstream o;
     o << "monkey: seed " << options.sim.seed << ", " << report.inputs << " inputs, " << report.frames
-      << " frames, " << report.launches << " launches\n";
+      << " frames, " << report.launches << " launches";
+    if (options.drawEvery > 0 || options.sim.particles)
+        o << ", particles " << (options.sim.particles ? "on" : "off") << ", " << report.framesDrawn
+          << " frames drawn";
+    o << "\n";
     o << "screens visited (" << report.screens.size() << "):";
     for (auto& s : report.screens) o << ' ' << s;
     o << '\n';

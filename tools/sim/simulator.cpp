@@ -171,6 +171,12 @@ bool Simulator::screenshot(const std::string& path, std::string& error) {
     return impl_->session.screenshot(path, error);
 }
 
+bool Simulator::drawFrame(std::string& error) {
+    engine::DrawList list;
+    engine::Director::get().buildDrawList(list);
+    return engine::sdl::drawOffscreen(list, kScreenshotWidth, kScreenshotHeight, error);
+}
+
 int Simulator::runCommand(const ScriptCommand& c, std::string& error) {
     host::ScriptPlayer player(std::span<const host::ScriptCommand>(&c, 1));
     return impl_->play(player, error);

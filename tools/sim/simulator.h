@@ -30,6 +30,7 @@ struct SimOptions {
 // The script reader and the mapping live in the host layer; the simulator's names stay for its users.
 using host::ScriptCommand;
 using host::parseScript;
+using host::checkScript;
 using host::designToView;
 
 class Simulator {
@@ -58,6 +59,8 @@ public:
     bool set(const std::string& name, int64_t value);  // false for an unknown name
     std::string dump();                                 // the dump record's JSON line (also traced)
     bool screenshot(const std::string& path, std::string& error);
+    // Draws the frame as a screenshot would, into nothing: the drawing code run without writing a file.
+    bool drawFrame(std::string& error);
     // Runs a checked script; returns the exit status (0, or 1 on a failure such as a screenshot error;
     // 2 when screenshots are not available in this build, which makes the script unusable).
     int run(const std::vector<ScriptCommand>& script, std::string& error);
