@@ -95,6 +95,7 @@ hidden=$(cpu_percent "$PLAYER_PID")
 echo "hidden window: ${hidden}% of one core"
 grep -q "sound output paused" "$OUT/stderr.txt" && echo "  sound output paused" || echo "  sound output NOT paused"
 xdotool windowmap "$win"
+xdotool windowfocus "$win" 2>/dev/null || true  # no window manager gives the focus back
 sleep 1
 stop_player
 grep -q "drawing and sound resumed" "$OUT/stderr.txt" && echo "  shown again: drawing and sound resumed"
