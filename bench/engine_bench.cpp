@@ -70,7 +70,8 @@ BENCHMARK(BM_TouchThrough200Listeners)->Unit(benchmark::kMicrosecond);
 
 // Seconds per item and iteration, shown as a counter so runs of different sizes compare directly.
 benchmark::Counter perItem(int n) {
-    return benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(double(n),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Whether the cost of a sprite stays the same as their number grows (memory, not arithmetic, is what grows).

@@ -210,7 +210,8 @@ void EventDispatcher::sweep() {
 
 namespace {
 void collectDrawOrder(const Node& n, std::vector<const Node*>& out) {
-    visitInDrawOrder(n, [&] { out.push_back(&n); }, [&](const Node& child) { collectDrawOrder(child, out); });
+    visitInDrawOrder(
+        n, [&] { out.push_back(&n); }, [&](const Node& child) { collectDrawOrder(child, out); });
 }
 }  // namespace
 
