@@ -10,7 +10,10 @@
 #include <chrono>
 #include <regex>
 
+#include "engine/sprite.h"
 #include "faults_support.h"
+#include "game/common/look_registry.h"
+#include "tools/sim/simulator.h"
 
 namespace {
 
@@ -319,6 +322,19 @@ TEST_P(ImageReader, RefusesLogsOnceAndShowsAPlaceholder) {
     EXPECT_EQ(errorsContaining(records, "cannot load image \"mainscreen_play_btn.png\""), 1u) << errorTexts(records);
     EXPECT_EQ(errorsNaming(records, "mainscreen_play_btn.png"), 1u) << errorTexts(records);
     EXPECT_TRUE(fs::exists(dir / "home.png"));
+
+    // What is shown in its place: the placeholder, at the placeholder's size.
+    MUSIC = 1;
+    for (auto& e : game::lookRegistry()) *e.value = 0;
+    sim::SimOptions options;
+    options.assets = pack.string();
+    sim::Simulator s(options);
+    s.wait(1);
+    const auto* button = dynamic_cast<const engine::Sprite*>(s.node("playButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->texture(), nullptr);
+    EXPECT_TRUE(button->texture()->placeholder);
+    EXPECT_EQ(button->texture()->width, engine::kPlaceholderSize);
     fs::remove_all(dir);
 }
 
