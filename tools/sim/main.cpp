@@ -137,8 +137,8 @@ bool readBounded(std::istream& in, size_t limit, std::string& text) {
     text.clear();
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        if (text.size() + size_t(in.gcount()) > limit) return false;  // checked before the buffer grows
         text.append(buf, size_t(in.gcount()));
-        if (text.size() > limit) return false;
     }
     return true;
 }
