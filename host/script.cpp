@@ -166,10 +166,9 @@ bool checkScript(const std::string& text, std::string& error,
         if (shape->word) cmd.text = words[next++];
         for (int i = 0; i < shape->numbers; ++i, ++next)
             if (!parseNumber(words[next], cmd.num[i])) return fail(quoted(words[next]) + " is not a number");
-        const int coordinates = cmd.kind == Kind::Drag ? 4 : cmd.kind == Kind::Down || cmd.kind == Kind::Move ||
-                                                                     cmd.kind == Kind::Up || cmd.kind == Kind::Tap
-                                                                 ? 2
-                                                                 : 0;
+        const bool point = cmd.kind == Kind::Down || cmd.kind == Kind::Move || cmd.kind == Kind::Up ||
+                           cmd.kind == Kind::Tap;
+        const int coordinates = cmd.kind == Kind::Drag ? 4 : point ? 2 : 0;
         for (int i = 0; i < coordinates; ++i)
             if (std::fabs(cmd.num[i]) > kMaxCoordinate)
                 return fail("coordinate " + quoted(words[1 + i]) + " is beyond " +
