@@ -2,7 +2,7 @@
 # Browser build set-up: emscripten and chromium from Debian, the browser tests' npm packages (pinned by
 # tests/web/package-lock.json), and the wasm builds of SDL2, SDL2_image (stb PNG), SDL2_mixer (dr_mp3),
 # pugixml and zlib made once from Debian's source packages into a cache outside the clone.
-# Prints nothing on stdout but the cache folder's path on its last line, so callers can pick it up.
+# build/wasm links to the cache folder; its path is the only line on standard output.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -33,7 +33,9 @@ version() { srcversion "$1" | sed 's/^[0-9]*://; s/[+~].*//'; }
 key="em$(version emscripten)-sdl$(version libsdl2-dev)-img$(version libsdl2-image-dev)"
 key="$key-mix$(version libsdl2-mixer-dev)-pugi$(version libpugixml-dev)-z$(version zlib1g-dev)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/belladora/wasm-$key"
-if [ -f "$cache/done" ]; then echo "$cache"; exit 0; fi
+# The web preset finds the libraries and emscripten's cache through build/wasm.
+link() { mkdir -p "$root/build"; ln -sfn "$cache" "$root/build/wasm"; echo "$cache"; }
+if [ -f "$cache/done" ]; then link; exit 0; fi
 
 echo "Building the wasm libraries into $cache (once; SDL2's configure takes a few minutes)" >&2
 work="$cache.tmp.$$"
@@ -107,4 +109,4 @@ rm -rf "$work/apt" "$work/src" "$work"/b-* "$work"/*.log
 date -u +%FT%TZ > "$work/done"
 rm -rf "$cache"; mv "$work" "$cache"
 trap - EXIT
-echo "$cache"
+link
