@@ -73,6 +73,7 @@ async function openPage(browser, url, {width = 768, height = 1024, touch = true}
   const errors = [];
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', e => errors.push(String(e)));
+  await page.bringToFront();  // a page behind another gets few animation frames
   await page.setViewport({width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch});
   await page.goto(url, {waitUntil: 'load'});
   await page.waitForFunction('window.belladoraFirstFrameAt !== undefined || !document.getElementById("error").hidden',

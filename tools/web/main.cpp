@@ -3,6 +3,7 @@
 // page's visibility into the game's back key and background/foreground, and reads the trace.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +44,6 @@ struct Web {
     double last = 0, owed = 0;
     bool firstDrawn = false;
     bool touching = false;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
 };
 
 Web web;
@@ -63,15 +62,26 @@ void flushTrace() {
 }
 
 // The page sizes the canvas's drawing buffer to the viewport times the device pixel ratio.
+void canvasSize(int& w, int& h) {
+    if (emscripten_get_canvas_element_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1)
+        SDL_GetRendererOutputSize(web.renderer, &w, &h);
+}
+
 Letterbox currentLetterbox() {
     int w = 1, h = 1;
-    SDL_GetRendererOutputSize(web.renderer, &w, &h);
+    canvasSize(w, h);
     return Letterbox(w, h);
 }
 
 void draw() {
-    int cw = 1, ch = 1;
-    SDL_GetRendererOutputSize(web.renderer, &cw, &ch);
+    int cw = 1, ch = 1, ww = 0, wh = 0;
+    canvasSize(cw, ch);
+    // SDL's renderer draws for the window's size: keep it the canvas's.
+    SDL_GetWindowSize(web.window, &ww, &wh);
+    if (ww != cw || wh != ch) {
+        SDL_SetWindowSize(web.window, cw, ch);
+        SDL_PumpEvents();
+    }
     const Letterbox box(cw, ch);
     // Viewports are always given: the canvas changes size behind SDL's back.
     const SDL_Rect all{0, 0, cw, ch};
@@ -114,53 +124,11 @@ void touch(const char* type, float x, float y) {
     }
 }
 
-// u, v: the point as a fraction of the canvas.
+// u, v: the point as a fraction of the canvas's box.
 void touchAt(const char* type, float u, float v) {
     if (web.replaying) return;  // the script is the only input of a replay
     const engine::Vec2 p = currentLetterbox().design(u, v);
     touch(type, p.x, p.y);
-}
-
-void handleEvent(const SDL_Event& e) {
-    // Fingers come as fractions of the canvas; the mouse in window units over the canvas's CSS box.
-    int w = 1, h = 1;
-    SDL_GetWindowSize(web.window, &w, &h);
-    const float mx = 1.0f / float(std::max(w, 1)), my = 1.0f / float(std::max(h, 1));
-    switch (e.type) {
-        case SDL_FINGERDOWN:
-            if (web.fingerDown) break;  // the first finger is the finger until it lifts
-            web.fingerDown = true;
-            web.finger = e.tfinger.fingerId;
-            touchAt("down", e.tfinger.x, e.tfinger.y);
-            break;
-        case SDL_FINGERMOTION:
-            if (web.fingerDown && e.tfinger.fingerId == web.finger)
-                touchAt("move", e.tfinger.x, e.tfinger.y);
-            break;
-        case SDL_FINGERUP:
-            if (web.fingerDown && e.tfinger.fingerId == web.finger) {
-                web.fingerDown = false;
-                touchAt("up", e.tfinger.x, e.tfinger.y);
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            touchAt("down", float(e.button.x) * mx, float(e.button.y) * my);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-            touchAt("move", float(e.motion.x) * mx, float(e.motion.y) * my);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            touchAt("up", float(e.button.x) * mx, float(e.button.y) * my);
-            break;
-        case SDL_KEYUP:
-            if (web.replaying || !web.game) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) web.game->key("back");
-            break;
-        default: break;
-    }
 }
 
 // Applies the script's commands due before the next frame; false once the script is over or failed.
@@ -208,7 +176,9 @@ bool runFrame() {
 void step() {
     const double now = emscripten_get_now();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    while (SDL_PollEvent(&e)) {
+        // input comes from the page (belladora_touch, belladora_key): SDL's queue is only drained
+    }
     if (!web.game || web.game->ended()) return;
 
     int frames = 0;
@@ -224,6 +194,7 @@ void step() {
     for (int i = 0; i < frames && web.game && !web.game->ended(); ++i)
         if (!runFrame()) break;
     if (frames > 0) draw();
+    EM_ASM({ window.belladoraFrame = $0; }, double(web.game->frame()));
     if (web.stats && frames > 0)
         EM_ASM({ window.belladoraFrameWork && window.belladoraFrameWork($0, $1); }, emscripten_get_now() - start,
                frames);
@@ -256,7 +227,14 @@ EMSCRIPTEN_KEEPALIVE void belladora_foreground() {
     flushTrace();
 }
 
-// The browser's back, as the phone's back key.
+// The first pointer on the canvas (a finger or the mouse's left button): 0 down, 1 move, 2 up, at a
+// fraction of the canvas's box (y down).
+EMSCRIPTEN_KEEPALIVE void belladora_touch(int type, float u, float v) {
+    touchAt(type == 0 ? "down" : type == 1 ? "move" : "up", u, v);
+    flushTrace();
+}
+
+// The browser's back and Escape, as the phone's back key; 1 is the menu key.
 EMSCRIPTEN_KEEPALIVE void belladora_key(int which) {
     if (web.game && !web.replaying && !web.game->ended()) web.game->key(which == 1 ? "menu" : "back");
     flushTrace();
@@ -290,8 +268,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The page hands over pointers and keys itself, mapped through its own canvas box.
+    SDL_EventState(SDL_FINGERDOWN, SDL_IGNORE);
+    SDL_EventState(SDL_FINGERUP, SDL_IGNORE);
+    SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     // Neither resizable nor high-DPI for SDL: the page keeps the canvas the viewport's size itself.
     web.window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 768, 1024, 0);
     if (web.window)
@@ -322,6 +303,8 @@ int main(int argc, char** argv) {
         showError(e.what());
         return 1;
     }
+    // The launch's records were kept; from now on they go to the page as they come.
+    for (const std::string& line : web.game->traceLines()) web.trace << line << '\n';
     web.game->setKeepTrace(false);
     web.game->setTraceStream(&web.trace);
     flushTrace();

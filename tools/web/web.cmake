@@ -39,7 +39,7 @@ target_link_options(belladora-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sUSE_SDL=0 -sMAX_WEBGL_VERSION=1 -sMIN_WEBGL_VERSION=1
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
-  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_screenshot
+  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot
   -sENVIRONMENT=web -sFILESYSTEM=1 -sEXIT_RUNTIME=0
   "SHELL:--preload-file ${web_assets}@/assets" "SHELL:--exclude-file ${web_assets}/.stamp")
 

@@ -94,10 +94,42 @@
     Module._belladora_key(0);
     armBack();
   });
-  window.addEventListener('keydown', e => {
-    // Escape is the back key (the game reads it); keep the browser from leaving full screen on it.
-    if (e.key === 'Escape' || e.key === 'Backspace') e.preventDefault();
+  const isBackKey = e => e.key === 'Escape' || e.key === 'Backspace' || e.key === 'GoBack';
+  window.addEventListener('keydown', e => { if (isBackKey(e)) e.preventDefault(); });
+  window.addEventListener('keyup', e => {
+    if (!started || !isBackKey(e)) return;
+    e.preventDefault();
+    Module._belladora_key(0);
   });
+
+  // The first finger (or the mouse's left button) is the finger until it lifts; other fingers are
+  // ignored. Points go to the game as fractions of the canvas's box.
+  let pointer = null;
+  function sendPointer(type, e) {
+    const r = canvas.getBoundingClientRect();
+    Module._belladora_touch(type, (e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height);
+  }
+  canvas.addEventListener('pointerdown', e => {
+    e.preventDefault();
+    if (!started || pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    pointer = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* a pointer already gone */ }
+    sendPointer(0, e);
+  });
+  canvas.addEventListener('pointermove', e => {
+    if (e.pointerId === pointer) sendPointer(1, e);
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    canvas.addEventListener(type, e => {
+      if (e.pointerId !== pointer) return;
+      pointer = null;
+      sendPointer(2, e);
+    });
+  }
+  // No scrolling, zooming, long-press menu or emulated mouse clicks from touches on the game.
+  for (const type of ['touchstart', 'touchmove', 'touchend'])
+    canvas.addEventListener(type, e => e.preventDefault(), {passive: false});
+  canvas.addEventListener('contextmenu', e => e.preventDefault());
 
   document.getElementById('fullscreen').addEventListener('click', () => {
     const root = document.documentElement;
