@@ -57,7 +57,7 @@ struct MakeupScreen {
         options.particles = true;
         sim = std::make_unique<sim::Simulator>(options);
         sim->setKeepTrace(false);
-        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer);
+        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr, target.surface->format->format);
         auto& director = engine::Director::get();
         director.setBackend(backend.get());
         director.replaceScene(game::createMakeUpSceneScene());

@@ -1,4 +1,5 @@
 // What a host backend supplies to the engine: image decoding, sound output and the picture of a frame.
+// Image files are measured by the engine itself (engine/image_size.h); a backend decodes pixels only.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,6 @@ namespace engine {
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Decodes an image file far enough to know it is sound and how large it is; false when the file is
-    // missing or cannot be decoded.
-    virtual bool decodeImageSize(const std::string& path, int& width, int& height) = 0;
     // Decodes image bytes (PNG or TIFF) to RGBA, row 0 at the top; false when they cannot be decoded.
     virtual bool decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                    std::vector<uint8_t>& rgba) = 0;

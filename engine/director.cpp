@@ -152,6 +152,7 @@ void Director::mainLoop(float dt) {
     }
     if (animating_) {
         ++frames_;
+        actionManager().beginFrame();
         scheduler().update(dt);
         actionManager().update(dt);
         if (incoming_) {
@@ -199,6 +200,7 @@ void Director::buildDrawList(DrawList& out) const {
     out.quads.clear();
     out.viewWidth = design_.width;
     out.viewHeight = design_.height;
+    out.textureGeneration = textures_.generation();
     const Scene* shown = fadeShowsIncoming() ? incoming_.get() : running_.get();
     if (shown) appendSceneQuads(*shown, out, 1.0f);
     if (incoming_) {

@@ -1,7 +1,9 @@
 // Sprites and the texture cache behind them.
 #include "engine/sprite.h"
 
+#include "engine/asset_file.h"
 #include "engine/director.h"
+#include "engine/image_size.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -32,16 +34,19 @@ const Texture* TextureCache::get(const std::string& file) {
     if (it != textures_.end()) return it->second.get();
     auto t = std::make_unique<Texture>();
     t->file = file;
-    t->path = Director::get().assetPath(file);
-    if (!Director::get().backend().decodeImageSize(t->path, t->width, t->height) || t->width <= 0 ||
-        t->height <= 0) {
-        logEngineError("cannot load image \"" + file + "\": missing or not a decodable image");
+    const std::string problem = assetNameProblem(file);
+    if (problem.empty()) t->path = Director::get().assetPath(file);
+    if (!problem.empty()) {
+        logEngineError("refused image \"" + file + "\": " + problem);
+        t->placeholder = true;
+        t->width = t->height = kPlaceholderSize;
+    } else if (!imageFileSize(t->path, t->width, t->height) || t->width <= 0 ||
+               t->height <= 0) {
+        logEngineError("cannot load image \"" + file + "\": missing, not a PNG image, damaged or too large");
         t->placeholder = true;
         t->width = t->height = kPlaceholderSize;
     }
-    const Texture* raw = t.get();
-    textures_.emplace(file, std::move(t));
-    return raw;
+    return keep(file, std::move(t));
 }
 
 const Texture* TextureCache::addPixels(const std::string& key, int width, int height, std::vector<uint8_t> rgba) {
@@ -52,11 +57,20 @@ const Texture* TextureCache::addPixels(const std::string& key, int width, int he
     t->width = width;
     t->height = height;
     t->rgba = std::move(rgba);
+    return keep(key, std::move(t));
+}
+
+const Texture* TextureCache::keep(const std::string& key, std::unique_ptr<Texture> t) {
+    static uint64_t lastId = 0;
+    t->id = ++lastId;
     const Texture* raw = t.get();
     textures_[key] = std::move(t);
     return raw;
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+    textures_.clear();
+    ++generation_;
+}
 
 }  // namespace engine

@@ -16,7 +16,9 @@ struct Texture {
     int height = 0;
     bool placeholder = false;  // the file was missing or broken: drawn as magenta and black checks
     std::vector<uint8_t> rgba; // pixels, kept only for generated textures (embedded particle images)
-    mutable void* backendHandle = nullptr;  // owned by the rendering backend
+    // Unique in the process and never reused, so a renderer can key its uploads by it even after the
+    // cache has been cleared and a new texture sits at the same address.
+    uint64_t id = 0;
 };
 
 // Size of the placeholder that stands in for a missing or broken image.
@@ -37,9 +39,13 @@ public:
     }
     void clear();
     size_t size() const { return textures_.size(); }
+    // Counts the clears: every texture of an earlier generation is gone.
+    uint64_t generation() const { return generation_; }
 
 private:
+    const Texture* keep(const std::string& key, std::unique_ptr<Texture> t);
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
+    uint64_t generation_ = 1;
 };
 
 }  // namespace engine

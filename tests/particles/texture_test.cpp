@@ -181,8 +181,8 @@ TEST_F(ParticleTextureTest, AnImageFileBesideThePlistComesFirst) {
 }
 
 TEST_F(ParticleTextureTest, WithoutAnyImageTheEffectDrawsTheDot) {
-    // A name that is not shipped and nothing embedded is a missing asset; no name at all is the
-    // editor's way of asking for the default.
+    // A name that is not shipped and nothing embedded is a missing asset; an empty name with nothing
+    // embedded names no file inside the asset folder and is refused. Both draw the default dot.
     static int run = 0;  // reported once per process: a fresh name on every run
     const std::string image = "gone" + std::to_string(run++) + ".png";
     auto missing = effect(Plist::basic().text("textureFileName", image), "missing.plist");
@@ -192,7 +192,16 @@ TEST_F(ParticleTextureTest, WithoutAnyImageTheEffectDrawsTheDot) {
     EXPECT_NE(logs.errors()[0].find("missing.plist"), std::string::npos);
 
     logs.lines.clear();
-    auto none = effect(Plist::basic().text("textureFileName", ""), "none.plist");
+    const std::string plist = "none" + std::to_string(run) + ".plist";
+    auto none = effect(Plist::basic().text("textureFileName", ""), plist);
     expectDot(none->texture());
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find("refused particle image \"\" in \"" + plist + "\": an empty name"),
+              std::string::npos)
+        << logs.errors()[0];
+
+    logs.lines.clear();
+    auto unnamed = effect(Plist::basic(), "unnamed.plist");  // no key at all asks for the default
+    expectDot(unnamed->texture());
     EXPECT_TRUE(logs.errors().empty());
 }

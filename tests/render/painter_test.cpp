@@ -43,8 +43,8 @@ engine::DrawQuad quadAt(const engine::Texture* t, float x, float y, float size, 
 // A software renderer on a 480 x 320 surface: one picture pixel per view point.
 class SoftwareTarget {
 public:
-    SoftwareTarget() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, SDL_PIXELFORMAT_RGBA32);
+    explicit SoftwareTarget(Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, format);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
     ~SoftwareTarget() {
@@ -52,10 +52,14 @@ public:
         SDL_FreeSurface(surface_);
     }
     SDL_Renderer* renderer() const { return renderer_; }
+    Uint32 format() const { return surface_->format->format; }
     Rgba atView(int x, int y) {
         SDL_RenderFlush(renderer_);
         const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + (319 - y) * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
+        if (format() == SDL_PIXELFORMAT_RGBA32) return {p[0], p[1], p[2], p[3]};
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(*reinterpret_cast<const Uint32*>(p), surface_->format, &r, &g, &b, &a);
+        return {r, g, b, a};
     }
 
 private:
@@ -72,7 +76,7 @@ TEST_F(Painter, ConsecutiveQuadsOfOneTextureAndBlendShareOneCall) {
     const engine::Texture* a = cache.get("batch-a.png");
     const engine::Texture* b = cache.get("batch-b.png");
     SoftwareTarget target;
-    engine::sdl::QuadPainter painter(target.renderer(), false);
+    engine::sdl::QuadPainter painter(target.renderer(), target.format());
     struct Case {
         const char* what;
         std::vector<std::pair<const engine::Texture*, engine::BlendMode>> quads;
@@ -107,7 +111,7 @@ TEST_F(Painter, BlendModesAddOrComposeOverWhatIsBelow) {
     const engine::Texture* grey = cache.get("blend-grey.png");
     const engine::Texture* base = cache.get("blend-base.png");
     SoftwareTarget target;
-    engine::sdl::QuadPainter painter(target.renderer(), false);
+    engine::sdl::QuadPainter painter(target.renderer(), target.format());
     engine::DrawList list;
     for (float x : {10.f, 60.f, 110.f}) list.quads.push_back(quadAt(base, x, 10, 40, engine::BlendMode::Alpha));
     // Additive: base + 2 x grey.
@@ -131,48 +135,67 @@ TEST_F(Painter, BlendModesAddOrComposeOverWhatIsBelow) {
     EXPECT_TRUE(near(target.atView(200, 30), Rgba{0, 0, 0}, 0));
 }
 
-TEST_F(Painter, BackendUploadsOnceIntoTheSharedHandle) {
+TEST_F(Painter, BackendUploadsEachImageOnceInTheTargetsFormat) {
     render_test::writeImage("handle.png", 8, 8, {0, 0, 255});
     SoftwareTarget target;
-    engine::sdl::SdlBackend backend(target.renderer());
+    engine::sdl::SdlBackend backend(target.renderer(), nullptr, target.format());
     engine::Director::get().setBackend(&backend);
     const engine::Texture* t = engine::Director::get().textureCache().get("handle.png");
     EXPECT_EQ(t->width, 8);
     engine::DrawList list;
     list.quads.push_back(quadAt(t, 10, 10, 20, engine::BlendMode::Alpha));
+    list.quads.push_back(quadAt(t, 40, 10, 20, engine::BlendMode::Premultiplied));
     backend.present(list);
-    void* first = t->backendHandle;
-    ASSERT_NE(first, nullptr);
     backend.present(list);
-    EXPECT_EQ(t->backendHandle, first);
+    EXPECT_EQ(backend.painter().uploads(), 1u);
+    EXPECT_EQ(backend.painter().textureFormat(), target.format());
+    SDL_Texture* uploaded = backend.painter().textureFor(t);
+    Uint32 format = 0;
+    ASSERT_EQ(SDL_QueryTexture(uploaded, &format, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(format, target.format());
     EXPECT_EQ(backend.framesPresented(), 2u);
     EXPECT_TRUE(near(target.atView(20, 20), Rgba{0, 0, 255}, 0));
     engine::Director::get().setBackend(nullptr);
 }
 
-TEST_F(Painter, StaleHandleFromAnEarlierRendererIsReplaced) {
-    render_test::writeImage("stale.png", 8, 8, {0, 255, 0});
-    const engine::Texture* t = engine::Director::get().textureCache().get("stale.png");
+// The window of the player has no alpha channel: textures keep theirs in its channel order, and the
+// picture is the one an RGBA target gets.
+TEST_F(Painter, TargetsWithoutAlphaShowTheSamePicture) {
+    render_test::writeImage("format-left.png", 8, 8, {200, 40, 10, 255}, {10, 90, 220, 128});
+    const engine::Texture* t = engine::Director::get().textureCache().get("format-left.png");
     engine::DrawList list;
-    list.quads.push_back(quadAt(t, 10, 10, 20, engine::BlendMode::Alpha));
-    {
-        SoftwareTarget first;
-        engine::sdl::QuadPainter painter(first.renderer(), true);
+    list.quads.push_back(quadAt(nullptr, 0, 0, 100, engine::BlendMode::Alpha, {30, 60, 90, 255}));
+    for (auto blend : {engine::BlendMode::Alpha, engine::BlendMode::Additive, engine::BlendMode::Premultiplied})
+        list.quads.push_back(quadAt(t, 10 + 30 * float(blend), 10, 24, blend, {255, 255, 255, 200}));
+    SoftwareTarget rgba, window(SDL_PIXELFORMAT_RGB888);
+    engine::sdl::QuadPainter a(rgba.renderer(), rgba.format()), b(window.renderer(), window.format());
+    EXPECT_EQ(b.textureFormat(), Uint32(SDL_PIXELFORMAT_ARGB8888));
+    a.draw(list, 480, 320);
+    b.draw(list, 480, 320);
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3) {
+            Rgba p = rgba.atView(x, y), q = window.atView(x, y);
+            ASSERT_TRUE(near(p, Rgba{q.r, q.g, q.b, p.a}, 0)) << x << "," << y << " " << render_test::describe(p)
+                                                              << " " << render_test::describe(q);
+        }
+}
+
+// A cleared cache may put a new texture where an old one was; the painter never shows the old upload.
+TEST_F(Painter, ACacheClearedForANewLaunchUploadsAfresh) {
+    auto& cache = engine::Director::get().textureCache();
+    SoftwareTarget target;
+    engine::sdl::QuadPainter painter(target.renderer(), target.format());
+    for (Rgba colour : {Rgba{0, 255, 0}, Rgba{255, 0, 0}}) {
+        render_test::writeImage("relaunch-" + std::to_string(colour.r) + ".png", 8, 8, colour);
+        cache.clear();
+        engine::DrawList list;
+        list.textureGeneration = cache.generation();
+        list.quads.push_back(quadAt(cache.get("relaunch-" + std::to_string(colour.r) + ".png"), 10, 10, 20,
+                                    engine::BlendMode::Alpha));
         painter.draw(list, 480, 320);
-        EXPECT_NE(t->backendHandle, nullptr);
+        EXPECT_TRUE(near(target.atView(20, 20), colour, 0)) << render_test::describe(target.atView(20, 20));
+        EXPECT_EQ(painter.uploads(), 1u);
     }
-    // The first painter's handle is left behind; the next painter never uses a handle it did not make.
-    SoftwareTarget second;
-    {
-        engine::sdl::QuadPainter painter(second.renderer(), true);
-        painter.draw(list, 480, 320);
-        EXPECT_TRUE(near(second.atView(20, 20), Rgba{0, 255, 0}, 0));
-    }
-    t->backendHandle = reinterpret_cast<void*>(0x1);
-    SoftwareTarget third;
-    engine::sdl::QuadPainter painter(third.renderer(), true);
-    painter.draw(list, 480, 320);
-    EXPECT_TRUE(near(third.atView(20, 20), Rgba{0, 255, 0}, 0));
 }
 
 TEST(Screenshot, UnwritablePathIsAClearError) {

@@ -128,7 +128,8 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         {{"--window", "600"}, 2, "--window wants WIDTHxHEIGHT"},
         {{"--window"}, 2, "--window needs a value"},
         {{"--replay", bad.string()}, 2, "line 2"},
-        {{"--replay", file("absent.script").string()}, 2, "cannot read the script"},
+        {{"--replay", file("absent.script").string()}, 2, "cannot open the script"},
+        {{"--replay", dir_.string()}, 2, "cannot read the script " + dir_.string() + ": a folder"},
         {{"--config", file("absent.json").string()}, 2, "absent.json"},
         {{"--record", (dir_ / "no" / "such" / "folder" / "r.script").string()}, 2, "cannot write the recording"},
     };

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ TEST(TraceNumbers, MatchTheShortestRoundTripForm) {
                             1.5e-5,  0.0001,  0.00012,  1e-7,     384,     0.1,      1.0 / 3, 2.0 / 3, 1e300,
                             -1e-300, 5e-324,  1.7976931348623157e308, 16.666666666666668, 0.016666666666666666,
                             3.4e38,  1e-45,   123.456f, 1e21,     12300,   120000,   1.25e-3};
-    for (double v : table) EXPECT_EQ(sim::formatNumber(v), reference(v)) << v;
-    EXPECT_EQ(sim::formatNumber(0.0), "0");
-    EXPECT_EQ(sim::formatNumber(-0.0), "0");
-    EXPECT_EQ(sim::formatNumber(NAN), "null");
+    for (double v : table) EXPECT_EQ(host::formatNumber(v), reference(v)) << v;
+    EXPECT_EQ(host::formatNumber(0.0), "0");
+    EXPECT_EQ(host::formatNumber(-0.0), "0");
+    EXPECT_EQ(host::formatNumber(NAN), "null");
 }
 
 TEST(TraceNumbers, MatchOnRandomFloatsAndDoubles) {
@@ -44,7 +44,7 @@ TEST(TraceNumbers, MatchOnRandomFloatsAndDoubles) {
             std::memcpy(&d, &bits, sizeof d);
         }
         if (!std::isfinite(d) || d == 0) continue;
-        ASSERT_EQ(sim::formatNumber(d), reference(d)) << i;
+        ASSERT_EQ(host::formatNumber(d), reference(d)) << i;
     }
 }
 

@@ -144,6 +144,7 @@ test('the browser\'s back and Escape are the back key', async () => {
   await untilFrame(page, 110);
   await s.touchTap(cdp, page, ...PLAY);
   await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+  await untilFrame(page, (await lastFrame(page)) + 200);  // the interstitial stand-in has closed itself
   await page.evaluate(() => history.back());
   await s.waitForRecord(page, 'r => r.kind === "input" && r.type === "key" && r.key === "back"');
   assert.equal(page.url(), server.url + '?trace=1', 'the page stays');

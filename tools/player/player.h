@@ -11,22 +11,12 @@
 #include <vector>
 
 #include "engine/backends/sdl/sdl_backend.h"
+#include "host/host.h"
 #include "tools/player/player_options.h"
 #include "tools/player/player_recorder.h"
 #include "tools/player/script_writer.h"
-#include "tools/sim/simulator.h"
 
 namespace player {
-
-// One step of a replay: a command delivered between frames, or a number of frames to run.
-struct ReplayOp {
-    bool frames = false;
-    uint64_t count = 0;           // frames to run
-    sim::ScriptCommand command;   // Down, Move, Up, Key, Background, Foreground, Set, Dump, Screenshot
-};
-
-// Expands taps, drags and waits into single commands and frame runs, as the simulator performs them.
-std::vector<ReplayOp> expandScript(const std::vector<sim::ScriptCommand>& script);
 
 class Player {
 public:
@@ -50,29 +40,21 @@ private:
     void handleEvent(const SDL_Event& e);
     void step();              // one frame of exactly 1/60 s
     void draw();
-    void noteInterstitial();  // starts the interstitial's own countdown when one is shown
-    bool replayCommands();    // runs the commands due before the next frame; false once the script is over
-    bool apply(const sim::ScriptCommand& c);
+    bool replayFrame();       // the commands due before the next frame and that frame; false once over
 
-    // Input as the simulator delivers it, recorded in the trace and the recording.
-    void touch(const char* type, float x, float y);
-    void key(const std::string& name);
-    void background();
-    void foreground();
-
-    SDL_FPoint windowToDesign(int x, int y) const;
+    host::ViewMapping mapping() const;
+    engine::Vec2 windowToDesign(float x, float y) const;
     bool captureWindow(const std::string& path, std::string& error);
     std::string nextScreenshotName() const;
 
     PlayerOptions options_;
     Clock::time_point processStart_;
-    uint64_t frame_ = 0;
-    PlayerRecorder recorder_{&frame_};
+    host::Session session_;
+    game::GameConfig config_;
+    PlayerRecorder recorder_;
     ScriptWriter writer_;
     std::ofstream trace_;
-    std::vector<ReplayOp> replay_;
-    size_t replayAt_ = 0;
-    uint64_t replayFramesDone_ = 0;
+    std::unique_ptr<host::ScriptPlayer> replay_;
     bool replaying_ = false;
 
     SDL_Window* window_ = nullptr;
@@ -83,13 +65,8 @@ private:
 
     bool quit_ = false;
     int status_ = 0;
-    bool touching_ = false;
-    bool swallowing_ = false;     // a press that closed the interstitial: its moves and release go nowhere
-    bool inBackground_ = false;
     bool outlines_ = false;
     bool screenshotAsked_ = false;
-    uint64_t interstitialSince_ = 0;
-    bool interstitialSeen_ = false;
 };
 
 }  // namespace player

@@ -28,10 +28,11 @@ add_custom_target(assets ALL DEPENDS "${web_assets}/.stamp")
 # SDL's audio needs these two; in a file, because the shell would take "$name" for a variable.
 set(library_funcs "${CMAKE_BINARY_DIR}/library-funcs.json")
 file(WRITE "${library_funcs}" "[\"$autoResumeAudioContext\",\"$dynCall\"]")
-belladora_sources(WEB_SRC "tools/web/*.cpp")
+# The ad stand-ins are drawn as the desktop player draws them.
+belladora_sources(WEB_SRC "tools/web/*.cpp" "tools/player/overlays.cpp" "tools/player/tiny_font.cpp")
 add_executable(belladora-web ${WEB_SRC})
 add_dependencies(belladora-web assets)
-target_link_libraries(belladora-web PRIVATE belladora_simlib belladora_playerlib belladora_engine_sdl)
+target_link_libraries(belladora-web PRIVATE belladora_host belladora_engine_sdl)
 set_target_properties(belladora-web PROPERTIES
   OUTPUT_NAME belladora SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BELLADORA_SITE_DIR}"
   LINK_DEPENDS "${web_assets}/.stamp")

@@ -1,6 +1,7 @@
 // The headless backend: images are checked and measured without being decoded; nothing is drawn or played.
 #include "engine/backends/headless/headless_backend.h"
 
+#include "engine/asset_file.h"
 #include "engine/director.h"
 #include "engine/image_check.h"
 #include "engine/log.h"
@@ -9,8 +10,6 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace engine {
 
@@ -36,55 +35,28 @@ bool surfaceToRgba(SDL_Surface* s, int& width, int& height, std::vector<uint8_t>
     return width > 0 && height > 0;
 }
 
-// An MP3 starts with an ID3 tag or straight with a frame header (eleven set sync bits).
-bool looksLikeMp3(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    uint8_t head[10] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
-        // Skip the tag (its size is four 7-bit bytes) and look at the first frame.
-        const uint32_t tag = uint32_t(head[6] & 0x7f) << 21 | uint32_t(head[7] & 0x7f) << 14 |
-                             uint32_t(head[8] & 0x7f) << 7 | uint32_t(head[9] & 0x7f);
-        in.seekg(std::streamoff(10 + tag));
-        if (!in.read(reinterpret_cast<char*>(head), 2)) return false;
-    }
-    return head[0] == 0xff && (head[1] & 0xe0) == 0xe0;
-}
-
 }  // namespace
 
-void SilentAudio::check(const std::string& path) {
+void SilentAudio::check(const std::string& path, uintmax_t limit) {
     if (!checked_.insert(path).second) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && looksLikeMp3(path)) return;
+    std::string why;
+    if (checkSoundFile(path, limit, false, why)) return;
     std::string name = path;
     const std::string& root = Director::get().assetRoot();
     if (!root.empty() && name.rfind(root + "/", 0) == 0) name = name.substr(root.size() + 1);
-    logEngineError("cannot load sound \"" + name + "\": missing or not an MP3 file");
-}
-
-// Decoding every pixel only to learn an image's size would cost the simulator most of its time; the
-// chunk check still finds a damaged or truncated file.
-bool HeadlessBackend::decodeImageSize(const std::string& path, int& width, int& height) {
-    std::vector<uint8_t> bytes;
-    if (!readImageFile(path, bytes)) return false;
-    switch (checkPng(bytes, width, height)) {
-        case ImageCheck::Sound: return true;
-        case ImageCheck::Broken: return false;
-        case ImageCheck::NotPng: break;
-    }
-    std::vector<uint8_t> rgba;  // anything else is left to the image library to recognise
-    return decodeImageMemory(bytes, width, height, rgba);
+    logEngineError("cannot load sound \"" + name + "\": " + why);
 }
 
 bool HeadlessBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                         std::vector<uint8_t>& rgba) {
-    if (bytes.empty()) return false;
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
+    ImageFormat format;
+    std::string why;
+    if (!checkImageBytes(bytes, true, format, w, h, why)) return false;  // before a pixel is decoded
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
-    return surfaceToRgba(IMG_Load_RW(rw, 1), width, height, &rgba);
+    return surfaceToRgba(IMG_LoadTyped_RW(rw, 1, imageTypeName(format)), width, height, &rgba) &&
+           width == w && height == h;
 }
 
 }  // namespace engine

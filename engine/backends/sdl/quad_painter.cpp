@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/backends/sdl/sdl_backend.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -50,37 +52,78 @@ SDL_Color vertexColour(const DrawVertex& v, BlendMode mode, bool custom) {
     return SDL_Color{v.r, v.g, v.b, v.a};
 }
 
+// Textures need alpha even where the target has none: the same channel order with alpha in the unused
+// byte, which SDL blends onto the target without converting.
+Uint32 withAlpha(Uint32 format) {
+    if (SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BITSPERPIXEL(format) == 32) return format;
+    switch (format) {
+    case SDL_PIXELFORMAT_RGB888: return SDL_PIXELFORMAT_ARGB8888;
+    case SDL_PIXELFORMAT_BGR888: return SDL_PIXELFORMAT_ABGR8888;
+    case SDL_PIXELFORMAT_RGBX8888: return SDL_PIXELFORMAT_RGBA8888;
+    case SDL_PIXELFORMAT_BGRX8888: return SDL_PIXELFORMAT_BGRA8888;
+    default: return SDL_PIXELFORMAT_ARGB8888;
+    }
+}
+
+Uint32 targetFormatOf(SDL_Renderer* renderer, Uint32 given) {
+    if (given != SDL_PIXELFORMAT_UNKNOWN) return given;
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_UNKNOWN;
+    return format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_ARGB8888 : format;
+}
+
+// A run must be at least this long to be worth a picture of its own, and grow by this much to be redrawn.
+constexpr size_t kCacheRun = 8;
+
+bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
+    const uint64_t ta = a.texture ? a.texture->id : 0, tb = b.texture ? b.texture->id : 0;
+    const bool pa = a.texture && a.texture->placeholder, pb = b.texture && b.texture->placeholder;
+    return ta == tb && pa == pb && a.blend == b.blend && std::memcmp(a.v, b.v, sizeof a.v) == 0;
+}
+
+bool outsideView(const DrawQuad& q, float width, float height) {
+    bool left = true, right = true, below = true, above = true;
+    for (const DrawVertex& v : q.v) {
+        left = left && v.x <= 0;
+        right = right && v.x >= width;
+        below = below && v.y <= 0;
+        above = above && v.y >= height;
+    }
+    return left || right || below || above;
+}
+
 }  // namespace
 
-QuadPainter::QuadPainter(SDL_Renderer* renderer, bool shareHandles)
-    : renderer_(renderer), shareHandles_(shareHandles) {
+QuadPainter::QuadPainter(SDL_Renderer* renderer, Uint32 targetFormat)
+    : renderer_(renderer),
+      targetFormat_(targetFormatOf(renderer, targetFormat)),
+      textureFormat_(withAlpha(targetFormat_)) {
     for (auto& m : modes_) m = SDL_BLENDMODE_BLEND;
 }
 
 QuadPainter::~QuadPainter() {
-    // The engine textures may be gone already (the cache is cleared at every launch), so their handles
-    // are left as they are: a later painter trusts only handles it made itself.
-    for (auto& [tex, owner] : owned_) SDL_DestroyTexture(tex);
-    for (auto& [straight, copy] : premultiplied_)
-        if (copy != straight) SDL_DestroyTexture(copy);
+    dropCache();
+    forgetUploads();
     if (checks_) SDL_DestroyTexture(checks_);
+}
+
+void QuadPainter::forgetUploads() {
+    for (auto& [id, u] : uploads_) {
+        if (u.premultiplied && u.premultiplied != u.straight) SDL_DestroyTexture(u.premultiplied);
+        if (u.straight) SDL_DestroyTexture(u.straight);
+    }
+    uploads_.clear();
 }
 
 SDL_Texture* QuadPainter::checks() {
     if (checks_) return checks_;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32,
-                                                    SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, textureFormat_);
     if (!s) return nullptr;
-    auto* pixels = static_cast<uint8_t*>(s->pixels);
+    const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
     for (int y = 0; y < kPlaceholderSize; ++y) {
-        for (int x = 0; x < kPlaceholderSize; ++x) {
-            bool magenta = ((x / kCheckCell) + (y / kCheckCell)) % 2 == 0;
-            uint8_t* p = pixels + y * s->pitch + x * 4;
-            p[0] = magenta ? 255 : 0;
-            p[1] = 0;
-            p[2] = magenta ? 255 : 0;
-            p[3] = 255;
-        }
+        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < kPlaceholderSize; ++x)
+            row[x] = ((x / kCheckCell) + (y / kCheckCell)) % 2 == 0 ? magenta : black;
     }
     checks_ = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
@@ -89,6 +132,7 @@ SDL_Texture* QuadPainter::checks() {
     return checks_;
 }
 
+// Straight RGBA pixels of the texture, decoded here and only here; null when there are none.
 SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
     if (!texture->rgba.empty() && texture->width > 0 && texture->height > 0 &&
         texture->rgba.size() >= size_t(texture->width) * size_t(texture->height) * 4) {
@@ -101,13 +145,12 @@ SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
         return copy;
     }
     if (texture->path.empty()) return nullptr;
-    SDL_Surface* surface = source_ ? source_(texture->path) : nullptr;
-    if (!surface) surface = IMG_Load(texture->path.c_str());
+    SDL_Surface* surface = loadImageFile(texture->path);
     if (!surface) logEngineError("cannot draw image " + texture->path + ": " + IMG_GetError());
     return surface;
 }
 
-SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
+SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool* opaque) {
     SDL_Surface* surface = pixelsOf(texture);
     if (!surface) return nullptr;
     if (premultiply) {
@@ -123,44 +166,51 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply) {
         }
         SDL_UnlockSurface(surface);
     }
+    if (surface->format->format != textureFormat_) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) return nullptr;
+        surface = converted;
+    }
+    if (opaque) {
+        const Uint32 alpha = surface->format->Amask;
+        bool all = alpha != 0 && SDL_LockSurface(surface) == 0;
+        for (int y = 0; all && y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; all && x < surface->w; ++x) all = (row[x] & alpha) == alpha;
+        }
+        if (alpha != 0) SDL_UnlockSurface(surface);
+        *opaque = all;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
+QuadPainter::Upload& QuadPainter::uploadFor(const Texture* texture) {
+    auto [it, added] = uploads_.try_emplace(texture->id);
+    if (added) it->second.straight = upload(texture, false, &it->second.opaque);
+    return it->second;
+}
+
 SDL_Texture* QuadPainter::textureFor(const Texture* texture) {
     if (!texture) return nullptr;
     if (texture->placeholder) return checks();
-    if (shareHandles_) {
-        auto* handle = static_cast<SDL_Texture*>(texture->backendHandle);
-        if (handle) {
-            auto it = owned_.find(handle);
-            if (it != owned_.end() && it->second == texture) return handle;
-        }
-    } else {
-        auto it = local_.find(texture);
-        if (it != local_.end()) return it->second ? it->second : checks();
-    }
-    SDL_Texture* made = upload(texture, false);
-    if (made) owned_[made] = texture;
-    if (shareHandles_) {
-        texture->backendHandle = made;
-    } else {
-        local_[texture] = made;
-    }
-    return made ? made : checks();
+    SDL_Texture* straight = uploadFor(texture).straight;
+    return straight ? straight : checks();
 }
 
 SDL_Texture* QuadPainter::premultipliedFor(const Texture* texture) {
-    SDL_Texture* straight = textureFor(texture);
-    if (!straight || straight == checks_) return straight;  // the checks are opaque: the same either way
-    auto it = premultiplied_.find(straight);
-    if (it != premultiplied_.end()) return it->second;
-    SDL_Texture* made = upload(texture, true);
-    if (!made) made = straight;
-    premultiplied_[straight] = made;
-    return made;
+    if (!texture) return nullptr;
+    if (texture->placeholder) return checks();  // the checks are opaque: the same either way
+    Upload& u = uploadFor(texture);
+    if (!u.straight) return checks();
+    if (!u.premultiplied) {
+        u.premultiplied = upload(texture, true);
+        if (!u.premultiplied) u.premultiplied = u.straight;
+    }
+    return u.premultiplied;
 }
 
 SDL_BlendMode QuadPainter::blendFor(BlendMode mode) {
@@ -198,17 +248,121 @@ void QuadPainter::draw(const DrawList& list) {
     draw(list, w, h);
 }
 
-void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) {
+void QuadPainter::begin(const DrawList& list, int outputWidth, int outputHeight) {
     drawCalls_ = 0;
-    if (list.viewWidth <= 0 || list.viewHeight <= 0) return;
-    sx_ = float(outputWidth) / list.viewWidth;
-    sy_ = float(outputHeight) / list.viewHeight;
+    // A cleared texture cache took every texture of the earlier generation with it.
+    if (list.textureGeneration != 0 && list.textureGeneration != generation_) {
+        dropCache();
+        forgetUploads();
+        generation_ = list.textureGeneration;
+    }
+    viewWidth_ = list.viewWidth;
     viewHeight_ = list.viewHeight;
+    sx_ = list.viewWidth > 0 ? float(outputWidth) / list.viewWidth : 1;
+    sy_ = list.viewHeight > 0 ? float(outputHeight) / list.viewHeight : 1;
+    cull(list);
+}
+
+bool QuadPainter::coversView(const DrawQuad& q, float width, float height) {
+    if (!q.texture || q.texture->placeholder || q.blend == BlendMode::Additive) return false;
+    const DrawVertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+    if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y) return false;
+    if (std::min(v[0].x, v[1].x) > 0 || std::max(v[0].x, v[1].x) < width) return false;
+    if (std::min(v[0].y, v[2].y) > 0 || std::max(v[0].y, v[2].y) < height) return false;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].a != 255 || v[i].u < 0 || v[i].u > 1 || v[i].v < 0 || v[i].v > 1) return false;
+    const Upload& u = uploadFor(q.texture);
+    return u.straight && u.opaque;
+}
+
+void QuadPainter::cull(const DrawList& list) {
+    inView_.clear();
+    if (list.viewWidth <= 0 || list.viewHeight <= 0) return;
+    for (const DrawQuad& q : list.quads) {
+        if (outsideView(q, list.viewWidth, list.viewHeight)) continue;
+        if (coversView(q, list.viewWidth, list.viewHeight)) inView_.clear();
+        inView_.push_back(&q);
+    }
+}
+
+void QuadPainter::draw(const DrawList& list, int outputWidth, int outputHeight) {
+    begin(list, outputWidth, outputHeight);
+    drawQuads(inView_.data(), inView_.data() + inView_.size());
+}
+
+void QuadPainter::setLayerCache(bool on) {
+    cacheOn_ = on;
+    if (!on) dropCache();
+}
+
+void QuadPainter::dropCache() {
+    if (cache_) SDL_DestroyTexture(cache_);
+    cache_ = nullptr;
+    cached_.clear();
+    previous_.clear();
+}
+
+bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) {
+    if (!cache_ || cacheWidth_ != outputWidth || cacheHeight_ != outputHeight) {
+        if (cache_) SDL_DestroyTexture(cache_);
+        cache_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, outputWidth, outputHeight);
+        cacheWidth_ = outputWidth;
+        cacheHeight_ = outputHeight;
+        if (!cache_) return false;
+    }
+    SDL_Texture* shown = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, cache_) != 0) return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawQuads(inView_.data(), inView_.data() + quads);
+    SDL_SetRenderTarget(renderer_, shown);
+    cached_.clear();
+    for (size_t i = 0; i < quads; ++i) cached_.push_back(*inView_[i]);
+    return true;
+}
+
+void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHeight) {
+    begin(list, outputWidth, outputHeight);
+    lastCached_ = 0;
+    size_t from = 0;
+    if (cacheOn_ && outputWidth > 0 && outputHeight > 0) {
+        // The run the previous frame drew the same: only quads that have stood still for a frame are
+        // worth keeping, or a moving backdrop would be redrawn twice every frame.
+        size_t still = 0;
+        while (still < inView_.size() && still < previous_.size() && sameQuad(*inView_[still], previous_[still]))
+            ++still;
+        size_t valid = 0;
+        if (cache_ && cacheWidth_ == outputWidth && cacheHeight_ == outputHeight && cached_.size() <= inView_.size()) {
+            while (valid < cached_.size() && sameQuad(*inView_[valid], cached_[valid])) ++valid;
+        }
+        if (valid < cached_.size()) cached_.clear();  // something under the kept picture has changed
+        if (still >= kCacheRun && still >= cached_.size() + kCacheRun && !rebuildCache(still, outputWidth, outputHeight))
+            dropCache();
+        previous_.clear();
+        for (const DrawQuad* q : inView_) previous_.push_back(*q);
+        from = cache_ ? cached_.size() : 0;
+    }
+    if (from > 0) {
+        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+        ++drawCalls_;
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    lastCached_ = int(from);
+    drawQuads(inView_.data() + from, inView_.data() + inView_.size());
+}
+
+void QuadPainter::drawQuads(const DrawQuad* const* first, const DrawQuad* const* last) {
     vertices_.clear();
     indices_.clear();
     SDL_Texture* batchTexture = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
-    for (const DrawQuad& q : list.quads) {
+    for (; first != last; ++first) {
+        const DrawQuad& q = **first;
         SDL_BlendMode blend = blendFor(q.blend);
         const bool custom = custom_[static_cast<int>(q.blend)];
         SDL_Texture* tex = nullptr;

@@ -32,68 +32,48 @@ SDL_Surface* loadCheckedImage(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!readImageFile(path, bytes)) return nullptr;
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return nullptr;
+    ImageFormat format;
+    std::string why;
+    if (!checkImageBytes(bytes, false, format, w, h, why)) return nullptr;  // image files are PNG only
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, imageTypeName(format)) : nullptr;
+    if (s && (s->w != w || s->h != h)) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
 }
 
 }  // namespace
 
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;
-    if (bytes.empty()) return false;
+    ImageFormat format;
+    std::string why;
+    if (!checkImageBytes(bytes, true, format, w, h, why)) return false;  // before a pixel is decoded
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, imageTypeName(format));
     if (!s) return false;
-    bool ok = copyRgba(s, width, height, rgba);
+    bool ok = s->w == w && s->h == h && copyRgba(s, width, height, rgba);
     SDL_FreeSurface(s);
     return ok;
 }
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio)
-    : renderer_(renderer), audio_(audio), painter_(renderer, true) {
-    painter_.setSurfaceSource([this](const std::string& path) { return takeDecoded(path); });
-}
+SDL_Surface* loadImageFile(const std::string& path) { return loadCheckedImage(path); }
 
-SdlBackend::~SdlBackend() {
-    for (auto& [path, surface] : decoded_) SDL_FreeSurface(surface);
-}
-
-bool SdlBackend::decodeImageSize(const std::string& path, int& width, int& height) {
-    auto it = decoded_.find(path);
-    if (it != decoded_.end()) {
-        width = it->second->w;
-        height = it->second->h;
-        return true;
-    }
-    SDL_Surface* s = loadCheckedImage(path);
-    if (!s) return false;
-    width = s->w;
-    height = s->h;
-    decoded_[path] = s;
-    return true;
-}
+SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio, Uint32 targetFormat)
+    : renderer_(renderer), audio_(audio), painter_(renderer, targetFormat) {}
 
 bool SdlBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                    std::vector<uint8_t>& rgba) {
     return decodeImageBytes(bytes, width, height, rgba);
 }
 
-SDL_Surface* SdlBackend::takeDecoded(const std::string& path) {
-    auto it = decoded_.find(path);
-    if (it == decoded_.end()) return nullptr;
-    SDL_Surface* s = it->second;
-    decoded_.erase(it);
-    return s;
-}
-
 void SdlBackend::render(const DrawList& list) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    painter_.draw(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_.drawFrame(list, w, h);
     if (overlay_) overlay_(renderer_, list);
 }
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/backend.h"
@@ -18,20 +17,21 @@ namespace engine::sdl {
 
 // Decodes image bytes with SDL_image, checked first: RGBA, row 0 at the top.
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba);
+// Decodes an image file with SDL_image, checked first; null when missing, damaged or too large.
+SDL_Surface* loadImageFile(const std::string& path);
 
 class SdlBackend : public Backend {
 public:
-    // Draws with `renderer` (a window's or a software one; not owned). Sound goes to `audio` (not
-    // owned), or nowhere when it is null.
-    explicit SdlBackend(SDL_Renderer* renderer, AudioBackend* audio = nullptr);
-    ~SdlBackend() override;
+    // Draws with `renderer` (a window's or a software one; not owned) into a target of `targetFormat`
+    // (see QuadPainter). Sound goes to `audio` (not owned), or nowhere when it is null.
+    explicit SdlBackend(SDL_Renderer* renderer, AudioBackend* audio = nullptr,
+                        Uint32 targetFormat = SDL_PIXELFORMAT_UNKNOWN);
 
-    bool decodeImageSize(const std::string& path, int& width, int& height) override;
     bool decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                            std::vector<uint8_t>& rgba) override;
     AudioBackend& audio() override { return audio_ ? *audio_ : silent_; }
     bool wantsDrawing() const override { return drawing_; }
-    // Clears to black, draws the list and the overlay, and shows the picture.
+    // Clears to black, draws the list (see QuadPainter::drawFrame) and the overlay, and shows the picture.
     void present(const DrawList& list) override;
 
     // Draws the list and the overlay into the renderer's picture without showing it (screenshots of
@@ -49,14 +49,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
-    SDL_Surface* takeDecoded(const std::string& path);
-
     SDL_Renderer* renderer_;
     AudioBackend* audio_;
     SilentAudio silent_;
     QuadPainter painter_;
-    // Images decoded for their size, kept until their first upload so no file is decoded twice.
-    std::unordered_map<std::string, SDL_Surface*> decoded_;
     std::function<void(SDL_Renderer*, const DrawList&)> overlay_;
     std::function<void()> firstPresent_;
     bool drawing_ = true;

@@ -103,11 +103,11 @@
   });
 
   // The first finger (or the mouse's left button) is the finger until it lifts; other fingers are
-  // ignored. Points go to the game as fractions of the canvas's box.
+  // ignored. Points go to the game in CSS pixels of the canvas's box.
   let pointer = null;
   function sendPointer(type, e) {
     const r = canvas.getBoundingClientRect();
-    Module._belladora_touch(type, (e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height);
+    Module._belladora_touch(type, e.clientX - r.left, e.clientY - r.top);
   }
   canvas.addEventListener('pointerdown', e => {
     e.preventDefault();

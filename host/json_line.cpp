@@ -1,5 +1,5 @@
 // The trace's JSON writer.
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -175,4 +175,4 @@ JsonLine& JsonLine::value(const engine::RecordValue& v) {
     return *this;
 }
 
-}  // namespace sim
+}  // namespace host

@@ -1,0 +1,229 @@
+// The hand-written SDL program the engine's drawing is measured against. It shares no code with the
+// game: it reads a screen's quads from a text file, loads the images itself with SDL2_image, converts
+// them once to the target's pixel format and draws the quads in batches with SDL_RenderGeometry onto a
+// software-rendered surface, skipping quads that lie outside the picture.
+//
+//   belladora-baseline QUADS ASSETS WIDTH HEIGHT
+//
+// QUADS holds the textures, then the quads of one frame after another ("frame" lines between them).
+// Then, on standard input, one request a line: "frames N" draws the next N frames (from the first again
+// after the last) and answers with the seconds they took; "save FILE" writes the last picture as PNG;
+// "quit" ends.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Blend { kAlpha = 0, kAdditive = 1, kPremultiplied = 2 };
+
+struct Quad {
+    int texture = -1;  // -1: a solid colour
+    int blend = kAlpha;
+    SDL_Vertex v[4];
+};
+
+struct Screen {
+    float viewWidth = 480, viewHeight = 320;
+    std::map<int, SDL_Texture*> textures;
+    std::vector<std::vector<Quad>> frames;
+};
+
+SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s, Uint32 format) {
+    if (!s) return nullptr;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, format, 0);
+    SDL_FreeSurface(s);
+    if (!c) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, c);
+    SDL_FreeSurface(c);
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SDL_Surface* checks() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            const bool m = ((x / 8) + (y / 8)) % 2 == 0;
+            p[0] = p[2] = m ? 255 : 0;
+            p[1] = 0;
+            p[3] = 255;
+        }
+    return s;
+}
+
+// Without custom blend modes (the software renderer has none) additive quads add with source alpha and
+// premultiplied vertex colours are drawn straight, which is the picture their files were made for.
+SDL_Color colour(int r, int g, int b, int a, int blend) {
+    if (blend == kPremultiplied) {
+        if (a == 0) return {0, 0, 0, 0};
+        auto straight = [&](int c) { return Uint8(std::min(255, (c * 255 + a / 2) / a)); };
+        return {straight(r), straight(g), straight(b), Uint8(a)};
+    }
+    return {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
+}
+
+bool load(const std::string& file, const std::string& assets, SDL_Renderer* r, Uint32 format, float sx, float sy,
+          Screen& out) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "view") {
+            words >> out.viewWidth >> out.viewHeight;
+        } else if (kind == "texture") {
+            int id = 0;
+            std::string how;
+            words >> id >> how;
+            SDL_Surface* s = nullptr;
+            if (how == "file") {
+                std::string name;
+                std::getline(words >> std::ws, name);
+                s = IMG_Load((assets + "/" + name).c_str());
+            } else if (how == "pixels") {
+                int w = 0, h = 0;
+                std::string raw;
+                words >> w >> h;
+                std::getline(words >> std::ws, raw);
+                std::ifstream px(raw, std::ios::binary);
+                std::vector<char> bytes(size_t(w) * size_t(h) * 4);
+                px.read(bytes.data(), std::streamsize(bytes.size()));
+                SDL_Surface* view =
+                    SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+                s = view ? SDL_DuplicateSurface(view) : nullptr;
+                SDL_FreeSurface(view);
+            }
+            if (!s) s = checks();
+            out.textures[id] = upload(r, s, format);
+        } else if (kind == "frame") {
+            out.frames.emplace_back();
+        } else if (kind == "quad" && !out.frames.empty()) {
+            Quad q;
+            words >> q.texture >> q.blend;
+            for (SDL_Vertex& v : q.v) {
+                float x, y, u, t;
+                int cr, cg, cb, ca;
+                words >> x >> y >> u >> t >> cr >> cg >> cb >> ca;
+                v.position = {x * sx, (out.viewHeight - y) * sy};
+                v.tex_coord = {u, t};
+                v.color = colour(cr, cg, cb, ca, q.blend);
+            }
+            if (!words) return false;
+            out.frames.back().push_back(q);
+        }
+    }
+    return !out.frames.empty();
+}
+
+bool outside(const Quad& q, int w, int h) {
+    float x0 = q.v[0].position.x, x1 = x0, y0 = q.v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : q.v) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    return x1 <= 0 || y1 <= 0 || x0 >= float(w) || y0 >= float(h);
+}
+
+void drawFrame(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h, std::vector<SDL_Vertex>& verts,
+               std::vector<int>& idx) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Texture* batchTex = nullptr;
+    SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    auto flush = [&] {
+        if (idx.empty()) return;
+        if (batchTex) {
+            SDL_SetTextureBlendMode(batchTex, batchBlend);
+        } else {
+            SDL_SetRenderDrawBlendMode(r, batchBlend);
+        }
+        SDL_RenderGeometry(r, batchTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+        verts.clear();
+        idx.clear();
+    };
+    for (const Quad& q : quads) {
+        if (outside(q, w, h)) continue;
+        SDL_Texture* tex = nullptr;
+        if (q.texture >= 0) {
+            auto it = screen.textures.find(q.texture);
+            tex = it == screen.textures.end() ? nullptr : it->second;
+            if (!tex) continue;
+        }
+        const SDL_BlendMode blend = q.blend == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (!idx.empty() && (tex != batchTex || blend != batchBlend)) flush();
+        batchTex = tex;
+        batchBlend = blend;
+        const int base = int(verts.size());
+        verts.insert(verts.end(), q.v, q.v + 4);
+        for (int k : {0, 1, 2, 1, 3, 2}) idx.push_back(base + k);
+    }
+    flush();
+    SDL_RenderFlush(r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: belladora-baseline QUADS ASSETS WIDTH HEIGHT\n";
+        return 2;
+    }
+    const int w = std::atoi(argv[3]), h = std::atoi(argv[4]);
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!r) {
+        std::cerr << "belladora-baseline: no software renderer: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    Screen screen;
+    std::ifstream probe(argv[1]);
+    std::string view;
+    float vw = 480, vh = 320;
+    probe >> view >> vw >> vh;
+    if (!load(argv[1], argv[2], r, target->format->format, float(w) / vw, float(h) / vh, screen)) {
+        std::cerr << "belladora-baseline: cannot read the quads in " << argv[1] << "\n";
+        return 1;
+    }
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    size_t next = 0;
+    std::string request;
+    while (std::cin >> request) {
+        if (request == "frames") {
+            int n = 0;
+            std::cin >> n;
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) {
+                drawFrame(r, screen, screen.frames[next], w, h, verts, idx);
+                next = (next + 1) % screen.frames.size();
+            }
+            std::cout << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << std::endl;
+        } else if (request == "save") {
+            std::string file;
+            std::getline(std::cin >> std::ws, file);
+            std::cout << (IMG_SavePNG(target, file.c_str()) == 0 ? "saved" : "failed") << std::endl;
+        } else {
+            break;
+        }
+    }
+    for (auto& [id, t] : screen.textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    return 0;
+}

@@ -1,0 +1,286 @@
+// The engine's frames against the hand-written SDL program (bench/baseline), interleaved in one run.
+//
+//   build/release/bench_frames_bench [ROUNDS]
+//
+// For each screen a first, untimed run of the game writes the quads of every frame the timed run will
+// draw to a file, once; the baseline program loads the same image files itself and draws those frames.
+// Rounds alternate a batch of engine frames (update, draw list, drawing) with a batch of baseline frames
+// of the same pictures on the same 768 x 1024 software target; the figure is the ratio of the medians.
+// One line a screen: NAME RATIO ENGINE_MS BASELINE_MS, then the quads and the largest difference of a
+// colour channel between the two last pictures (0: the baseline draws exactly what the engine draws).
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/director.h"
+#include "engine/draw_list.h"
+#include "game/screens/scenes.h"
+#include "tools/sim/simulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWidth = 768, kHeight = 1024;
+constexpr int kFramesPerBatch = 10;
+
+struct Offscreen {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Offscreen() {
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Offscreen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+// The quads of one frame as the baseline reads them: image files by name, generated pixels as raw files.
+class QuadFile {
+public:
+    explicit QuadFile(const fs::path& dir) : dir_(dir), out_(dir / "quads.txt") { out_.precision(9); }
+    void add(const engine::DrawList& list);
+
+private:
+    fs::path dir_;
+    std::ofstream out_;
+    std::map<uint64_t, int> ids_;
+};
+
+void QuadFile::add(const engine::DrawList& list) {
+    std::ofstream& out = out_;
+    const fs::path& dir = dir_;
+    if (ids_.empty()) out << "view " << list.viewWidth << " " << list.viewHeight << "\n";
+    for (const engine::DrawQuad& q : list.quads) {
+        if (!q.texture || ids_.count(q.texture->id)) continue;
+        const int id = int(ids_.size());
+        ids_[q.texture->id] = id;
+        const engine::Texture& t = *q.texture;
+        if (t.placeholder) {
+            out << "texture " << id << " placeholder\n";
+        } else if (!t.rgba.empty()) {
+            const fs::path raw = dir / ("pixels-" + std::to_string(id) + ".rgba");
+            std::ofstream(raw, std::ios::binary)
+                .write(reinterpret_cast<const char*>(t.rgba.data()), std::streamsize(t.rgba.size()));
+            out << "texture " << id << " pixels " << t.width << " " << t.height << " " << raw.string() << "\n";
+        } else {
+            out << "texture " << id << " file " << t.file << "\n";
+        }
+    }
+    out << "frame\n";
+    for (const engine::DrawQuad& q : list.quads) {
+        out << "quad " << (q.texture ? ids_[q.texture->id] : -1) << " " << int(q.blend);
+        for (const engine::DrawVertex& v : q.v)
+            out << " " << v.x << " " << v.y << " " << v.u << " " << v.v << " " << int(v.r) << " " << int(v.g)
+                << " " << int(v.b) << " " << int(v.a);
+        out << "\n";
+    }
+}
+
+// The baseline program, driven through its standard input and output.
+class Baseline {
+public:
+    Baseline(const fs::path& quads, int width, int height) {
+        const fs::path self = fs::read_symlink("/proc/self/exe");
+        const std::string binary = (self.parent_path() / "belladora-baseline").string();
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("no pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            const std::string w = std::to_string(width), h = std::to_string(height);
+            const std::string assets = engine::Director::get().assetRoot();
+            execl(binary.c_str(), binary.c_str(), quads.c_str(), assets.c_str(), w.c_str(), h.c_str(), nullptr);
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = fdopen(toChild[1], "w");
+        out_ = fdopen(fromChild[0], "r");
+    }
+    ~Baseline() {
+        std::fputs("quit\n", in_);
+        std::fclose(in_);
+        std::fclose(out_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    std::string ask(const std::string& request) {
+        std::fputs((request + "\n").c_str(), in_);
+        std::fflush(in_);
+        char line[256] = {};
+        if (!std::fgets(line, sizeof line, out_)) throw std::runtime_error("the baseline program stopped");
+        return line;
+    }
+    double seconds(int frames) { return std::stod(ask("frames " + std::to_string(frames))); }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+// The game running headless with a screen up, drawing into an offscreen picture.
+struct Game {
+    Offscreen target;
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<engine::sdl::SdlBackend> backend;
+    Game() {
+        sim::SimOptions options;
+        options.particles = true;
+        sim = std::make_unique<sim::Simulator>(options);
+        sim->setKeepTrace(false);
+        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr, target.surface->format->format);
+        engine::Director::get().setBackend(backend.get());
+    }
+    ~Game() {
+        sim.reset();
+        engine::Director::get().setBackend(nullptr);
+    }
+    void play(const std::string& scriptFile, int untilLine) {
+        std::ifstream in(scriptFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<sim::ScriptCommand> script;
+        std::string error;
+        if (!sim::parseScript(text.str(), script, error)) throw std::runtime_error(scriptFile + ": " + error);
+        for (const auto& c : script) {
+            if (c.line >= untilLine) break;
+            if (c.kind != sim::ScriptCommand::Kind::Screenshot) sim->runCommand(c, error);
+        }
+    }
+};
+
+struct Screen {
+    std::string name;
+    std::function<void(Game&)> setUp;
+    std::function<void(Game&, int)> frame;  // one frame, the n-th of the run
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Largest difference of one channel between the engine's picture and the baseline's.
+int largestDifference(SDL_Surface* engine, const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return 256;
+    SDL_Surface* b = SDL_ConvertSurfaceFormat(loaded, engine->format->format, 0);
+    SDL_FreeSurface(loaded);
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* p = static_cast<const uint8_t*>(engine->pixels) + y * engine->pitch;
+        const auto* q = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+        for (int x = 0; x < kWidth * 4; ++x)
+            if (x % 4 != 3) worst = std::max(worst, std::abs(int(p[x]) - int(q[x])));
+    }
+    SDL_FreeSurface(b);
+    return worst;
+}
+
+constexpr int kWarmUpFrames = 30;  // every image uploaded
+
+// The frames of the timed run, from a run of its own (the game runs the same way every time).
+void writeFrames(const Screen& screen, int rounds, const fs::path& work) {
+    Game game;
+    game.backend->setDrawing(false);
+    screen.setUp(game);
+    QuadFile file(work);
+    int n = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i) screen.frame(game, n++);
+    for (int i = 0; i < rounds * kFramesPerBatch; ++i) {
+        screen.frame(game, n++);
+        engine::DrawList list;
+        engine::Director::get().buildDrawList(list);
+        file.add(list);
+    }
+}
+
+void compare(const Screen& screen, int rounds, const fs::path& work) {
+    writeFrames(screen, rounds, work);
+    Game game;
+    screen.setUp(game);
+    int n = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i) screen.frame(game, n++);
+    Baseline baseline(work / "quads.txt", kWidth, kHeight);
+    baseline.seconds(1);  // its images uploaded too, and its next frame is the engine's next one
+    engine::DrawList first;
+    engine::Director::get().buildDrawList(first);
+    std::vector<double> engineMs, baselineMs;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFramesPerBatch; ++i) screen.frame(game, n++);
+        engineMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                           kFramesPerBatch);
+        baselineMs.push_back(baseline.seconds(r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch) * 1000.0 /
+                             (r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch));
+    }
+    engine::DrawList last;
+    engine::Director::get().buildDrawList(last);
+    // The same last picture on both sides.
+    baseline.ask("save " + (work / "baseline.png").string());
+    const int diff = largestDifference(game.target.surface, work / "baseline.png");
+    const double e = median(engineMs), b = median(baselineMs);
+    std::printf("%s %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(), e / b, e, b,
+                first.quads.size(), last.quads.size(), diff);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const std::string demo = std::string(BELLADORA_SOURCE_DIR) + "/tools/demo/demo.script";
+    const fs::path work = fs::temp_directory_path() / ("belladora-frames-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    // The spa's fifth page after the four masks: ten clean-star effects sparkling over the face, the
+    // tweezers held over an eyebrow (the demo's lines up to the first move).
+    constexpr int kSpaTweezersLine = 41;
+    const std::vector<Screen> screens = {
+        {"makeup_frame",
+         [](Game& g) {
+             engine::Director::get().replaceScene(game::createMakeUpSceneScene());
+             g.sim->frames(62);
+         },
+         [](Game& g, int) { g.sim->frames(1); }},
+        {"spa_busiest_frame", [&](Game& g) { g.play(demo, kSpaTweezersLine); },
+         [](Game& g, int n) {
+             g.sim->move(n % 2 ? 400.0f : 440.0f, 640.0f);  // rubbing to and fro
+             g.sim->frames(1);
+         }},
+        {"spa_finger_still_frame", [&](Game& g) { g.play(demo, kSpaTweezersLine); },
+         [](Game& g, int) { g.sim->frames(1); }},
+    };
+    try {
+        for (const Screen& s : screens) compare(s, rounds, work);
+    } catch (const std::exception& e) {
+        std::cerr << "bench_frames_bench: " << e.what() << "\n";
+        fs::remove_all(work);
+        return 1;
+    }
+    fs::remove_all(work);
+    return 0;
+}
