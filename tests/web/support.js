@@ -26,15 +26,25 @@ async function serve(extra = {}) {
       file = path.join(site, url.endsWith('/') ? url + 'index.html' : url);
       if (!file.startsWith(site + path.sep)) file = null;
     }
-    fs.readFile(file || '', (err, body) => {
-      if (err) {
+    fs.stat(file || '', (err, stat) => {
+      if (err || !stat.isFile()) {
         res.writeHead(404);
         res.end();
         return;
       }
-      res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                          'Cache-Control': 'no-cache'});
-      res.end(body);
+      // Revalidated, as a static server does: the service worker's copy of a file just loaded costs nothing.
+      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString();
+      const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-cache', 'Last-Modified': modified};
+      if (req.headers['if-modified-since'] === modified) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+      fs.readFile(file, (err2, body) => {
+        res.writeHead(err2 ? 500 : 200, headers);
+        res.end(err2 ? undefined : body);
+      });
     });
   });
   await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));

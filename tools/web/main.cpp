@@ -140,9 +140,10 @@ void step() {
         break;
     }
     if (frames > 0) draw();
+    // The game's own work of this animation frame: its frames' updates and the draw submission.
     if (web->stats && frames > 0)
-        EM_ASM({ window.belladoraFrameWork && window.belladoraFrameWork($0, $1); }, emscripten_get_now() - start,
-               frames);
+        EM_ASM({ window.belladoraFrameWork && window.belladoraFrameWork($0, $1, $2); }, emscripten_get_now() - start,
+               frames, double(web->session.frameCount()));
     EM_ASM({ window.belladoraFrame = $0; }, double(web->session.frameCount()));
     web->trace.flush();
 }

@@ -62,3 +62,8 @@ add_custom_command(
   DEPENDS belladora-web ${page_outputs} "${CMAKE_SOURCE_DIR}/tools/web/page/sw.js"
           "${CMAKE_SOURCE_DIR}/tools/web/service_worker.cmake")
 add_custom_target(page ALL DEPENDS "${BELLADORA_SITE_DIR}/sw.js" ${page_outputs})
+
+# The native simulator the browser tests compare the page with.
+add_custom_target(native-sim
+  COMMAND ${CMAKE_COMMAND} --build "${native}" --target belladora-sim
+  COMMENT "Building the native simulator for the browser tests")

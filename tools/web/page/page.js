@@ -28,8 +28,8 @@
     for (const line of text.split('\n')) if (line) window.belladoraTrace.push(JSON.parse(line));
   };
   window.belladoraShot = name => window.belladoraShots.push({name, png: canvas.toDataURL('image/png')});
-  window.belladoraFrameWork = (ms, frames) =>
-    window.belladoraFrames.push({at: performance.now(), ms, frames});
+  window.belladoraFrameWork = (ms, frames, frame) =>
+    window.belladoraFrames.push({at: performance.now(), ms, frames, frame});
   window.belladoraFirstFrame = () => {
     window.belladoraFirstFrameAt = performance.now();
     loading.hidden = true;
