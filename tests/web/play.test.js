@@ -18,6 +18,7 @@ after(async () => {
 // Design points of the buttons, as the demo script touches them.
 const PLAY = [382, 209];
 const SPA = [190, 680];
+const BACK = [104, 247];  // the stage selection's back button
 
 const lastFrame = page => page.evaluate(() => window.belladoraFrame || 0);
 
@@ -92,23 +93,31 @@ test('mouse clicks play from the home screen through stage selection into the sp
   await page.close();
 });
 
-test('touches land through the letterbox of a wide window and of a high-density phone', async () => {
-  for (const view of [{width: 1200, height: 800, deviceScaleFactor: 1}, {width: 390, height: 844, deviceScaleFactor: 3}]) {
-    const page = await browser.newPage();
-    await page.bringToFront();
-    await page.setViewport({...view, hasTouch: true, isMobile: true});
-    await page.goto(server.url + '?trace=1');
-    await page.waitForFunction('window.belladoraFirstFrameAt !== undefined');
-    const cdp = await page.createCDPSession();
-    await untilFrame(page, 110);
-    const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    assert.deepEqual(canvas, [view.width * view.deviceScaleFactor, view.height * view.deviceScaleFactor]);
-    await s.touchTap(cdp, page, ...PLAY);
-    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
-    const down = (await s.trace(page)).find(r => r.kind === 'input');
-    assert.ok(Math.abs(down.x - PLAY[0]) < 3 && Math.abs(down.y - PLAY[1]) < 3, `${JSON.stringify(view)}: ${JSON.stringify(down)}`);
-    await page.close();
-  }
+test('touches land through the letterbox of a wide window, and of a 3x phone after turning to it', async () => {
+  const wide = {width: 1200, height: 800, deviceScaleFactor: 1}, phone = {width: 390, height: 844, deviceScaleFactor: 3};
+  const page = await browser.newPage();
+  await page.bringToFront();
+  await page.setViewport({...wide, hasTouch: true, isMobile: true});
+  await page.goto(server.url + '?trace=1');
+  await page.waitForFunction('window.belladoraFirstFrameAt !== undefined');
+  const cdp = await page.createCDPSession();
+  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const lastDown = async () => (await s.trace(page)).filter(r => r.kind === 'input' && r.type === 'down').pop();
+  const near = (r, x, y) => Math.abs(r.x - x) < 3 && Math.abs(r.y - y) < 3;
+
+  await untilFrame(page, 110);
+  assert.deepEqual(await canvasSize(), [1200, 800]);
+  await s.touchTap(cdp, page, ...PLAY);
+  await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+  assert.ok(near(await lastDown(), ...PLAY), JSON.stringify(await lastDown()));
+
+  await page.setViewport({...phone, hasTouch: true, isMobile: true});
+  await untilFrame(page, (await lastFrame(page)) + 200);  // the interstitial stand-in has closed itself
+  assert.deepEqual(await canvasSize(), [1170, 2532], 'the canvas follows the new size at the new density');
+  await s.touchTap(cdp, page, ...BACK);
+  await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "HelloWorld" && r.f > 0');
+  assert.ok(near(await lastDown(), ...BACK), JSON.stringify(await lastDown()));
+  await page.close();
 });
 
 // Headless Chromium keeps every page visible; the page is told it is hidden as a browser tells it.
@@ -120,16 +129,24 @@ function setHidden(page, hidden) {
   }, hidden);
 }
 
-test('hiding the page sends the game to the background, showing it brings it back', async () => {
-  const {page, errors} = await s.openPage(browser, server.url + '?trace=1');
+async function untilAudio(page, state) {
+  await page.waitForFunction(state => Module.SDL2.audioContext.state === state, {timeout: 5000}, state);
+}
+
+test('hiding the page sends the game to the background and stops the sound, showing it brings both back', async () => {
+  const {page, errors, cdp} = await s.openPage(browser, server.url + '?trace=1');
   await untilFrame(page, 30);
+  await s.touchTap(cdp, page, 30, 500);  // a touch on the backdrop lets the sound start
+  await untilAudio(page, 'running');
   await setHidden(page, true);
+  await untilAudio(page, 'suspended');
   let records = (await s.trace(page)).filter(r => r.kind !== 'ad');
   let from = records.findIndex(r => r.kind === 'input' && r.type === 'background');
   assert.ok(from >= 0, 'a background input');
   assert.deepEqual(records.slice(from + 1).map(r => `${r.kind} ${r.call}`),
                    ['appsflyer background', 'appsflyer event', 'adjust pause']);
   await setHidden(page, false);
+  await untilAudio(page, 'running');
   records = (await s.trace(page)).filter(r => r.kind !== 'ad');
   from = records.findIndex(r => r.kind === 'input' && r.type === 'foreground');
   assert.ok(from >= 0, 'a foreground input');
