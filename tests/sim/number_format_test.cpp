@@ -27,7 +27,7 @@ TEST(TraceNumbers, MatchTheShortestRoundTripForm) {
     for (double v : table) EXPECT_EQ(host::formatNumber(v), reference(v)) << v;
     EXPECT_EQ(host::formatNumber(0.0), "0");
     EXPECT_EQ(host::formatNumber(-0.0), "0");
-    EXPECT_EQ(host::formatNumber(NAN), "null");
+    EXPECT_EQ(host::formatNumber(NAN), "0");  // a numeric field always holds a number
 }
 
 TEST(TraceNumbers, MatchOnRandomFloatsAndDoubles) {
