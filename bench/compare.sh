@@ -6,7 +6,8 @@
 #   bench/baseline (its own image loading and drawing, no engine code), interleaved, medians;
 # - the demo playthrough in the simulator as whole processes, the median of interleaved runs, and the
 #   shared libraries a run without screenshots maps;
-# - per-sprite and per-listener costs from bench_engine_bench, repetitions interleaved, medians.
+# - per-sprite and per-listener costs from bench_engine_bench, medians over runs that each measure
+#   every count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
@@ -20,10 +21,11 @@ fi
 grep -v '^screenshot' tools/demo/demo.script > "$work/demo.script"
 
 "$build/bench_frames_bench" "${BELLADORA_FRAME_ROUNDS:-21}" > "$work/frames.txt"
-"$build/bench_engine_bench" --benchmark_filter='FrameOfMovingSprites|TouchThroughListeners/(100|10000)$' \
-  --benchmark_repetitions="${BELLADORA_REPETITIONS:-7}" --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_min_time=0.1 \
-  > "$work/engine.json" 2> /dev/null
+# Each run measures every count once, one after the other; the medians are taken over the runs.
+for i in $(seq "${BELLADORA_REPETITIONS:-7}"); do
+  "$build/bench_engine_bench" --benchmark_filter='FrameOfMovingSprites|TouchThroughListeners/(100|10000)$' \
+    --benchmark_format=json --benchmark_min_time=0.1 > "$work/engine-$i.json" 2> /dev/null
+done
 
 python3 - "$build" "$work" <<'PY'
 import json, os, re, statistics, subprocess, sys, time
@@ -69,11 +71,12 @@ figure("sim_display_or_audio_libraries", len(display), "==0", not display,
        f"{len(display)}({','.join(display[:4])}{'...' if len(display) > 4 else ''};{len(loaded)} libraries)")
 
 bench = {}
-for b in json.load(open(os.path.join(work, "engine.json")))["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        bench[b["run_name"]] = b
+for f in sorted(os.listdir(work)):
+    if f.startswith("engine-"):
+        for b in json.load(open(os.path.join(work, f)))["benchmarks"]:
+            bench.setdefault(b["name"], []).append(b)
 def per(name, counter):
-    return bench[name][counter]
+    return statistics.median(b[counter] for b in bench[name])
 s1, s2 = per("BM_FrameOfMovingSprites/1000", "nsPerSprite"), per("BM_FrameOfMovingSprites/100000", "nsPerSprite")
 figure("sprite_cost_100000_vs_1000", s2 / s1, "<=1.3x", s2 / s1 <= 1.3,
        f"{s2/s1:.2f}x({s1*1e9:.1f}ns/{s2*1e9:.1f}ns)")

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/screenshot.h"
 #include "engine/draw_list.h"
 #include "tools/sim/monkey.h"
+#include "tools/sim/screenshots.h"
 #include "tools/sim/simulator.h"
 
 namespace {
@@ -164,14 +164,6 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-// The build's screenshot writer answers this without touching any file when it is only the stand-in.
-bool screenshotsAvailable() {
-    engine::DrawList empty;
-    std::string why;
-    engine::sdl::writeScreenshot(empty, 1, 1, "", why);
-    return why != "screenshots need the rendering backend";
-}
-
 int runMonkey(const CommandLine& cl) {
     sim::MonkeyOptions mo;
     mo.inputs = cl.monkey;
@@ -227,7 +219,7 @@ int main(int argc, char** argv) {
     for (auto& c : script)
         if (c.kind == sim::ScriptCommand::Kind::Screenshot) {
             wantsScreenshots = true;
-            if (!screenshotsAvailable())
+            if (!sim::screenshotsAvailable())  // loads the drawing module, before any image is read
                 return fail(2, "script " + scriptName + ": line " + std::to_string(c.line) +
                                    ": screenshots need the rendering backend, which this build lacks");
             break;

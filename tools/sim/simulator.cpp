@@ -6,7 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "engine/backends/sdl/screenshot.h"
+#include "engine/backends/headless/headless_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "game/app/game_application.h"
@@ -16,6 +16,7 @@
 #include "platform/ads.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/json_line.h"
+#include "tools/sim/screenshots.h"
 
 #ifndef BELLADORA_DEFAULT_ASSETS
 #define BELLADORA_DEFAULT_ASSETS "assets"
@@ -28,8 +29,6 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kScreenshotWidth = 768;
 constexpr int kScreenshotHeight = 1024;
-// What the stand-in of the rendering backend answers; such a build cannot take a screenshot at all.
-constexpr const char* kNoRenderingBackend = "screenshots need the rendering backend";
 
 engine::KeyCode keyCodeOf(const std::string& name) {
     if (name == "back") return engine::KeyCode::Back;
@@ -62,6 +61,7 @@ struct Simulator::Impl : engine::Recorder {
     std::vector<std::string> lines;
     std::ostream* stream = nullptr;
     std::function<void(const engine::Record&)> observer;
+    engine::HeadlessBackend backend;
 
     static std::string& cacheRoot() {
         static std::string root;
@@ -107,7 +107,7 @@ struct Simulator::Impl : engine::Recorder {
     void launch() {
         engine::Director& d = engine::Director::get();
         engine::setRecorder(this);
-        d.setBackend(nullptr);
+        d.setBackend(&backend);
         d.setSeed(options.seed);
         d.reset();
         // A launch must log what a fresh process would. Decoded images are kept from run to run (decoding
@@ -162,6 +162,7 @@ struct Simulator::Impl : engine::Recorder {
 Simulator::Simulator(const SimOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     impl_->config = loadConfig(options);
+    impl_->backend.setPixelDecoder(pixelDecoder());
     impl_->launch();
 }
 
@@ -170,6 +171,7 @@ Simulator::~Simulator() {
     impl_->flush();
     platform::jni::clearHostMethods();
     if (&engine::recorder() == impl_.get()) engine::setRecorder(nullptr);
+    if (&engine::Director::get().backend() == &impl_->backend) engine::Director::get().setBackend(nullptr);
 }
 
 void Simulator::relaunch() {
@@ -283,7 +285,7 @@ std::string Simulator::dump() {
 bool Simulator::screenshot(const std::string& path, std::string& error) {
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
-    return engine::sdl::writeScreenshot(list, kScreenshotWidth, kScreenshotHeight, path, error);
+    return writeScreenshot(list, kScreenshotWidth, kScreenshotHeight, path, error);
 }
 
 int Simulator::runCommand(const ScriptCommand& c, std::string& error) {

@@ -1,12 +1,10 @@
 // The headless backend: images are checked and measured without being decoded; nothing is drawn or played.
+// It uses no image, display or sound library, so a headless run loads none of them.
 #include "engine/backends/headless/headless_backend.h"
 
 #include "engine/director.h"
 #include "engine/image_check.h"
 #include "engine/log.h"
-
-#include <SDL_image.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,26 +13,6 @@
 namespace engine {
 
 namespace {
-
-bool surfaceToRgba(SDL_Surface* s, int& width, int& height, std::vector<uint8_t>* rgba) {
-    if (!s) return false;
-    width = s->w;
-    height = s->h;
-    if (rgba) {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
-        if (!c) {
-            SDL_FreeSurface(s);
-            return false;
-        }
-        rgba->resize(size_t(c->w) * size_t(c->h) * 4);
-        for (int y = 0; y < c->h; ++y)
-            std::memcpy(rgba->data() + size_t(y) * size_t(c->w) * 4,
-                        static_cast<const uint8_t*>(c->pixels) + size_t(y) * size_t(c->pitch), size_t(c->w) * 4);
-        SDL_FreeSurface(c);
-    }
-    SDL_FreeSurface(s);
-    return width > 0 && height > 0;
-}
 
 // An MP3 starts with an ID3 tag or straight with a frame header (eleven set sync bits).
 bool looksLikeMp3(const std::string& path) {
@@ -63,14 +41,45 @@ void SilentAudio::check(const std::string& path) {
     logEngineError("cannot load sound \"" + name + "\": missing or not an MP3 file");
 }
 
+bool measureTiff(const std::vector<uint8_t>& b, int& width, int& height) {
+    if (b.size() < 8) return false;
+    const bool little = b[0] == 'I' && b[1] == 'I', big = b[0] == 'M' && b[1] == 'M';
+    if (!little && !big) return false;
+    auto u16 = [&](size_t at) -> uint32_t {
+        return little ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 : uint32_t(b[at]) << 8 | uint32_t(b[at + 1]);
+    };
+    auto u32 = [&](size_t at) -> uint32_t { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+    if (u16(2) != 42) return false;
+    const size_t ifd = u32(4);
+    if (ifd < 8 || ifd > b.size() - 2) return false;
+    const size_t entries = u16(ifd);
+    if (entries > (b.size() - ifd - 2) / 12) return false;
+    uint32_t w = 0, h = 0;
+    for (size_t i = 0; i < entries; ++i) {
+        const size_t e = ifd + 2 + i * 12;
+        const uint32_t tag = u16(e), type = u16(e + 2);
+        const uint32_t value = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
+        if (tag == 256) w = value;  // image width
+        if (tag == 257) h = value;  // image length
+    }
+    if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 bool HeadlessBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                                         std::vector<uint8_t>& rgba) {
     if (bytes.empty()) return false;
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;  // before a pixel is decoded
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return false;
-    return surfaceToRgba(IMG_Load_RW(rw, 1), width, height, &rgba);
+    const ImageCheck check = checkPng(bytes, w, h);
+    if (check == ImageCheck::Broken) return false;  // before a pixel is decoded
+    if (decoder_) return decoder_(bytes, width, height, rgba);
+    if (check == ImageCheck::NotPng && !measureTiff(bytes, w, h)) return false;
+    width = w;
+    height = h;
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    return true;
 }
 
 }  // namespace engine

@@ -1,0 +1,17 @@
+// Pictures for programs that link the SDL backend anyway (the player and the tests).
+#include "engine/backends/sdl/screenshot.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "tools/sim/screenshots.h"
+
+namespace sim {
+
+bool writeScreenshot(const engine::DrawList& list, int width, int height, const std::string& path,
+                     std::string& error) {
+    return engine::sdl::writeScreenshot(list, width, height, path, error);
+}
+
+bool screenshotsAvailable() { return true; }
+
+engine::PixelDecoder pixelDecoder() { return &engine::sdl::decodeImageBytes; }
+
+}  // namespace sim
