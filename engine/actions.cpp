@@ -39,6 +39,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 // Progress is exactly 1 only when the action finishes; easing may carry it past 1 on the way (overshoot).
 void MoveTo::update(float t) {
+    if (!mayWrite(ActionProperty::Position)) return;
     if (t == 1.0f) {
         target_->setPosition(to_);
         return;
@@ -56,6 +57,7 @@ void ScaleTo::startWithTarget(Node* target) {
     fromY_ = target->scaleY();
 }
 void ScaleTo::update(float t) {
+    if (!mayWrite(ActionProperty::Scale)) return;
     if (t == 1.0f) {
         target_->setScale(toX_, toY_);
         return;
@@ -71,7 +73,9 @@ void RotateTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->rotation();
 }
-void RotateTo::update(float t) { target_->setRotation(t == 1.0f ? to_ : from_ + (to_ - from_) * t); }
+void RotateTo::update(float t) {
+    if (mayWrite(ActionProperty::Rotation)) target_->setRotation(t == 1.0f ? to_ : from_ + (to_ - from_) * t);
+}
 
 std::unique_ptr<FadeOut> FadeOut::create(float duration) { return std::make_unique<FadeOut>(duration); }
 std::unique_ptr<Action> FadeOut::clone() const { return std::make_unique<FadeOut>(duration_); }
@@ -79,7 +83,9 @@ void FadeOut::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->opacity();
 }
-void FadeOut::update(float t) { target_->setOpacity(t == 1.0f ? 0 : int(std::lround(from_ * (1.0f - t)))); }
+void FadeOut::update(float t) {
+    if (mayWrite(ActionProperty::Opacity)) target_->setOpacity(t == 1.0f ? 0 : int(std::lround(from_ * (1.0f - t))));
+}
 
 std::unique_ptr<DelayTime> DelayTime::create(float duration) { return std::make_unique<DelayTime>(duration); }
 std::unique_ptr<Action> DelayTime::clone() const { return std::make_unique<DelayTime>(duration_); }
@@ -96,7 +102,7 @@ void Animate::update(float t) {
     if (!animation_ || animation_->frames.empty()) return;
     const int n = int(animation_->frames.size());
     const int idx = std::min(n - 1, int(t * float(n)));
-    if (idx == shown_) return;
+    if (idx == shown_ || !mayWrite(ActionProperty::Image)) return;
     shown_ = idx;
     if (auto* s = dynamic_cast<Sprite*>(target_)) s->setTexture(animation_->frames[size_t(idx)]);
 }
@@ -117,7 +123,7 @@ std::unique_ptr<Action> Sequence::clone() const {
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     index_ = 0;
-    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+    if (!actions_.empty()) startInner(*actions_[0], target);
 }
 void Sequence::step(float dt) {
     if (index_ >= actions_.size()) return;
@@ -126,7 +132,7 @@ void Sequence::step(float dt) {
     if (cur->isDone()) {
         ++index_;
         // The next action takes its start value now, from where the previous one ended.
-        if (index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
+        if (index_ < actions_.size()) startInner(*actions_[index_], target_);
     }
 }
 
@@ -138,12 +144,12 @@ std::unique_ptr<RepeatForever> RepeatForever::create(std::unique_ptr<Action> inn
 std::unique_ptr<Action> RepeatForever::clone() const { return create(inner_->clone()); }
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    if (inner_) inner_->startWithTarget(target);
+    if (inner_) startInner(*inner_, target);
 }
 void RepeatForever::step(float dt) {
     if (!inner_) return;
     inner_->step(dt);
-    if (inner_->isDone()) inner_->startWithTarget(target_);
+    if (inner_->isDone()) startInner(*inner_, target_);
 }
 
 // ---------------------------------------------------------------- easing
@@ -152,7 +158,7 @@ EaseAction::EaseAction(std::unique_ptr<FiniteAction> inner)
     : FiniteAction(inner ? inner->duration() : 0.0f), inner_(std::move(inner)) {}
 void EaseAction::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
-    if (inner_) inner_->startWithTarget(target);
+    if (inner_) startInner(*inner_, target);
 }
 void EaseAction::update(float t) {
     if (inner_) inner_->update(t >= 1.0f ? 1.0f : ease(t));

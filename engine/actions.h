@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/node.h"
 
 namespace engine {
 
-class Node;
-
-// An action is started on its node when run (its start value is taken then) and stepped every frame.
-// Finishing sets the exact end value.
+// An action is started on its node when run (its start value is taken then) and stepped every frame from
+// the next one. Finishing sets the exact end value.
+//
+// Overlaps: every action run on a node carries the order in which the game ran it; the actions inside a
+// sequence, a repeat or an easing carry their outer action's order. Once an action has written one of the
+// node's properties (position, scale, rotation, opacity, image), the actions run before it write that
+// property no more, so the one run last decides where the node ends, however long the others last.
 class Action {
 public:
     virtual ~Action() = default;
@@ -24,10 +28,21 @@ public:
     Node* target() const { return target_; }
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+    uint64_t runOrder() const { return runOrder_; }
+    void setRunOrder(uint64_t order) { runOrder_ = order; }
 
 protected:
+    // Starts an action that is part of this one; it takes this action's run order.
+    void startInner(Action& inner, Node* target) const {
+        inner.runOrder_ = runOrder_;
+        inner.startWithTarget(target);
+    }
+    // Whether this action may write the property now; false once an action run later has written it.
+    bool mayWrite(ActionProperty p) const { return target_->claimForAction(p, runOrder_); }
+
     Node* target_ = nullptr;
     int tag_ = 0;
+    uint64_t runOrder_ = 0;
 };
 
 // An action of fixed duration, driven by progress t in [0, 1].

@@ -151,6 +151,7 @@ void Director::mainLoop(float dt) {
     }
     if (animating_) {
         ++frames_;
+        actionManager().beginFrame();
         scheduler().update(dt);
         actionManager().update(dt);
         if (incoming_) {

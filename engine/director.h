@@ -11,6 +11,7 @@
 #include "engine/events.h"
 #include "engine/node.h"
 #include "engine/texture.h"
+#include "engine/view_size.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ enum class ResolutionPolicy { ExactFit /* stretch x and y independently */, Show
 struct RenderView {
     std::string title;
     Size frameSize{576, 768};     // the window or screen, in pixels
-    Size designSize{480, 320};
+    Size designSize = kViewSize;
     ResolutionPolicy policy = ResolutionPolicy::ExactFit;
 };
 
@@ -109,7 +110,7 @@ private:
     TextureCache textures_;
     AudioEngine audio_;
     std::unique_ptr<RenderView> view_;
-    Size design_{480, 320};
+    Size design_ = kViewSize;
     double interval_ = 1.0 / 60.0;
     bool stats_ = false;
     std::unique_ptr<Scene> running_, incoming_, pending_;

@@ -6,6 +6,7 @@
 
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "engine/view_size.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ struct DrawQuad {
 };
 
 struct DrawList {
-    float viewWidth = 480, viewHeight = 320;
+    float viewWidth = kViewWidth, viewHeight = kViewHeight;
     // The texture cache's generation the quads' textures belong to (0: made by hand, any).
     uint64_t textureGeneration = 0;
     std::vector<DrawQuad> quads;

@@ -1,11 +1,11 @@
 // Checking image files before anything decodes them.
 #include "engine/image_check.h"
 
+#include "engine/asset_file.h"
+
 #include <zlib.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace engine {
 
@@ -42,7 +42,8 @@ ImageCheck checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (header || length != 13) return ImageCheck::Broken;
             const uint32_t bw = bigEndian32(body), bh = bigEndian32(body + 4);
-            if (bw == 0 || bh == 0 || bw > uint32_t(kMaxImageSide) || bh > uint32_t(kMaxImageSide))
+            if (bw == 0 || bh == 0 || bw > uint32_t(kMaxImageSide) || bh > uint32_t(kMaxImageSide) ||
+                uint64_t(bw) * bh > kMaxImagePixels)
                 return ImageCheck::Broken;
             if (!validDepth(body[9], body[8])) return ImageCheck::Broken;
             w = int(bw);
@@ -63,14 +64,61 @@ ImageCheck checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
     return ImageCheck::Broken;  // no end chunk: truncated
 }
 
+ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
+    if (f.size() < 8) return ImageCheck::NotPng;
+    const bool little = f[0] == 'I' && f[1] == 'I' && f[2] == 42 && f[3] == 0;
+    const bool big = f[0] == 'M' && f[1] == 'M' && f[2] == 0 && f[3] == 42;
+    if (!little && !big) return ImageCheck::NotPng;
+    auto u16 = [&](size_t at) { return little ? uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 : uint32_t(f[at]) << 8 | f[at + 1]; };
+    auto u32 = [&](size_t at) { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
+    const uint32_t dir = u32(4);
+    if (dir < 8 || size_t(dir) + 2 > f.size()) return ImageCheck::Broken;
+    const uint32_t entries = u16(dir);
+    if (entries == 0 || size_t(dir) + 2 + size_t(entries) * 12 > f.size()) return ImageCheck::Broken;
+    uint32_t w = 0, h = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const size_t e = size_t(dir) + 2 + size_t(i) * 12;
+        const uint32_t tag = u16(e), type = u16(e + 2), count = u32(e + 4);
+        if (tag != 256 && tag != 257) continue;
+        if (count != 1 || (type != 3 && type != 4)) return ImageCheck::Broken;
+        const uint32_t value = type == 3 ? u16(e + 8) : u32(e + 8);
+        (tag == 256 ? w : h) = value;
+    }
+    if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide) ||
+        uint64_t(w) * h > kMaxImagePixels)
+        return ImageCheck::Broken;
+    width = int(w);
+    height = int(h);
+    return ImageCheck::Sound;
+}
+
+bool checkImageBytes(const std::vector<uint8_t>& bytes, bool allowTiff, ImageFormat& format, int& width,
+                     int& height, std::string& why) {
+    switch (checkPng(bytes, width, height)) {
+        case ImageCheck::Sound: format = ImageFormat::Png; return true;
+        case ImageCheck::Broken:
+            why = "a damaged PNG image or one beyond " + std::to_string(kMaxImageSide) + " pixels a side";
+            return false;
+        case ImageCheck::NotPng: break;
+    }
+    if (allowTiff) {
+        switch (checkTiff(bytes, width, height)) {
+            case ImageCheck::Sound: format = ImageFormat::Tiff; return true;
+            case ImageCheck::Broken:
+                why = "a damaged TIFF image or one beyond " + std::to_string(kMaxImageSide) + " pixels a side";
+                return false;
+            case ImageCheck::NotPng: break;
+        }
+    }
+    why = allowTiff ? "not a PNG or TIFF image" : "not a PNG image";
+    return false;
+}
+
+const char* imageTypeName(ImageFormat format) { return format == ImageFormat::Png ? "PNG" : "TIF"; }
+
 bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxImageFileBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<size_t>(size));
-    return bool(in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)));
+    std::string why;
+    return readRegularFile(path, kMaxImageFileBytes, bytes, why) && !bytes.empty();
 }
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/director.h"
 #include "engine/image_check.h"
 
 namespace engine {
@@ -48,13 +47,10 @@ bool measure(const std::string& path, size_t size, int& width, int& height) {
     ++gReads;
     std::vector<uint8_t> bytes;
     if (size == 0 || size > kMaxImageFileBytes || !readAll(path, size, bytes)) return false;
-    switch (checkPng(bytes, width, height)) {
-    case ImageCheck::Sound: return true;
-    case ImageCheck::Broken: return false;
-    case ImageCheck::NotPng: break;
-    }
-    std::vector<uint8_t> rgba;  // anything else is left to the image library to recognise
-    return Director::get().backend().decodeImageMemory(bytes, width, height, rgba);
+    // Image files are PNG only, measured from their checked header without decoding a pixel.
+    ImageFormat format;
+    std::string why;
+    return checkImageBytes(bytes, false, format, width, height, why);
 }
 
 }  // namespace

@@ -79,6 +79,13 @@ const std::vector<std::unique_ptr<Node>>& Node::children() const {
     return children_;
 }
 
+size_t Node::childrenBehind() const {
+    sortChildren();
+    size_t n = 0;
+    while (n < children_.size() && children_[n]->z_ < 0) ++n;
+    return n;
+}
+
 Node* Node::findByName(const std::string& n) const {
     for (auto& c : children()) {
         if (c->name_ == n) return c.get();
@@ -143,8 +150,7 @@ Scene* Node::scene() const {
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
-    action->startWithTarget(this);
-    return actionManager().add(this, std::move(action));
+    return actionManager().run(this, std::move(action));
 }
 
 void Node::stopAllActions() { actionManager().removeAll(this); }

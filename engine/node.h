@@ -18,6 +18,9 @@ class Scene;
 
 enum class NodeType { Node, Sprite, Particle, Menu, MenuItem };
 
+// The properties timed actions write; each has one deciding action at a time (see Action).
+enum class ActionProperty { Position, Scale, Rotation, Opacity, Image, Count };
+
 // Scalar state a screen shows in the simulator's dump, in the order the screen lists it.
 using StateValue = std::variant<bool, int64_t, double>;
 using StateList = std::vector<std::pair<std::string, StateValue>>;
@@ -74,6 +77,8 @@ public:
     void removeChild(Node* child);
     // Children in drawing order: by z, then by arrival (later on top).
     const std::vector<std::unique_ptr<Node>>& children() const;
+    // How many of children() lie below z 0: those are drawn before the node itself, the others after it.
+    size_t childrenBehind() const;
     // First descendant (depth first, drawing order) with this name, or null.
     Node* findByName(const std::string& n) const;
 
@@ -90,10 +95,19 @@ public:
     bool isRunning() const { return running_; }
     Scene* scene() const;
 
-    // --- actions (stepped every frame in the order started; the last started wins on overlap)
+    // --- actions (stepped every frame in the order run, from the frame after; the one run last decides
+    // each property they overlap on)
     Action* runAction(std::unique_ptr<Action> action);
     void stopAllActions();
     int numberOfRunningActions() const;
+    // Whether an action run in `runOrder` may write the property: false once an action run later has
+    // written it, and from then on that later action's.
+    bool claimForAction(ActionProperty p, uint64_t runOrder) {
+        uint64_t& decider = propertyDeciders_[size_t(p)];
+        if (runOrder < decider) return false;
+        decider = runOrder;
+        return true;
+    }
 
     // --- timers; names are listed in the dump
     // Per-frame update: calls update(dt) every frame, listed as "update".
@@ -144,6 +158,7 @@ private:
     mutable std::vector<std::unique_ptr<Node>> children_;
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+    uint64_t propertyDeciders_[size_t(ActionProperty::Count)] = {};
     int actionCount_ = 0;
     int listenerCount_ = 0;
     int timerCount_ = 0;
@@ -153,6 +168,18 @@ private:
 };
 
 // A layer is a screen. Screens override screenClass() with their class name ("HelloWorld", ...).
+// The one drawing order of a subtree, shared by drawing and touch dispatch (which walks it backwards, the
+// node drawn last first): the children behind the node, the node itself, then its other children.
+// `self()` is called for the node and `child(c)` for each child; the caller recurses.
+template <class Self, class Child>
+void visitInDrawOrder(const Node& node, Self&& self, Child&& child) {
+    const auto& kids = node.children();
+    const size_t behind = node.childrenBehind();
+    for (size_t i = 0; i < behind; ++i) child(*kids[i]);
+    self();
+    for (size_t i = behind; i < kids.size(); ++i) child(*kids[i]);
+}
+
 class Layer : public Node {
 public:
     virtual std::string screenClass() const { return "Layer"; }

@@ -10,7 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/director.h"
+#include "engine/image_check.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 
@@ -89,7 +91,7 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     return rc == Z_STREAM_END && !out.empty();
 }
 
-// Like the cache's own missing images, a broken or missing particle image is reported once per process.
+// Like a broken property list, a broken, missing or refused particle image is reported once a launch.
 std::unordered_set<std::string> gReported;
 
 void reportOnce(const std::string& key, const std::string& text) {
@@ -124,6 +126,8 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
         why = "not a gzip or zlib stream";
         return false;
     }
+    ImageFormat format;
+    if (!checkImageBytes(image, true, format, w, h, why)) return false;  // told by the header alone
     if (!Director::get().backend().decodeImageMemory(image, w, h, rgba) || w <= 0 || h <= 0 ||
         rgba.size() < size_t(w) * size_t(h) * 4) {
         why = "not a readable PNG or TIFF image";
@@ -134,6 +138,8 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
 
 }  // namespace
 
+void resetParticleImageReports() { gReported.clear(); }
+
 // Images keep straight alpha whatever the effect's blend mode; the painter makes the premultiplied copies
 // the (1, 1) and (1, 771) blend functions want. The cache keeps the first texture added under a key, so
 // every effect of one file shares one image; decoding the few embedded bytes again on each creation is
@@ -142,10 +148,18 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
     Director& director = Director::get();
 
     std::string named;
-    if (!config.textureFileName.empty()) {
+    const std::string problem = config.namesTexture ? assetNameProblem(config.textureFileName) : "";
+    if (!problem.empty()) {
+        // A name that would leave the asset folder is never opened. An empty one beside embedded pixels
+        // is what some editors write: the pixels are the image then.
+        if (!config.textureFileName.empty() || config.textureImageData.empty())
+            reportOnce(plistFile + "\n" + config.textureFileName,
+                       "refused particle image \"" + config.textureFileName + "\" in \"" + plistFile + "\": " +
+                           problem);
+    } else if (!config.textureFileName.empty()) {
         named = (std::filesystem::path(plistFile).parent_path() / config.textureFileName).generic_string();
         std::error_code ec;
-        if (std::filesystem::is_regular_file(director.assetPath(named), ec)) {
+        if (assetNameProblem(named).empty() && std::filesystem::is_regular_file(director.assetPath(named), ec)) {
             const Texture* t = director.textureCache().get(named);
             if (t && !t->placeholder) return t;
             if (config.textureImageData.empty()) return defaultDot();  // the cache logged it

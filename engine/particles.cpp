@@ -3,13 +3,15 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
+#include "engine/asset_file.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particle_emitter.h"
@@ -20,10 +22,24 @@ namespace {
 
 using Values = std::unordered_map<std::string, std::string>;
 
-float num(const Values& v, const char* key) {
+// No effect comes near this magnitude in any value; beyond it the emitter's arithmetic would overflow.
+constexpr double kMaxMagnitude = 1e6;
+
+double real(const Values& v, const char* key) {
     auto it = v.find(key);
-    if (it == v.end()) return 0.0f;
-    return std::strtof(it->second.c_str(), nullptr);
+    if (it == v.end()) return 0.0;
+    const double d = std::strtod(it->second.c_str(), nullptr);
+    if (!std::isfinite(d)) return 0.0;  // "inf", "nan" or past the double range: no value of an effect
+    return std::clamp(d, -kMaxMagnitude, kMaxMagnitude);
+}
+
+float num(const Values& v, const char* key) { return float(real(v, key)); }
+
+// A whole value (emitter type, blend factors); reals are truncated, and the range is checked before the
+// conversion, which is undefined for a value an int cannot hold.
+int whole(const Values& v, const char* key) {
+    const double d = real(v, key);
+    return d > double(INT_MIN) && d < double(INT_MAX) ? int(d) : 0;
 }
 
 }  // namespace
@@ -37,6 +53,7 @@ std::set<std::string>& reportedFiles() {
 void resetParticleSeeds() {
     effectCounter = 0;
     reportedFiles().clear();
+    resetParticleImageReports();
 }
 
 namespace {
@@ -76,10 +93,10 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
         haveKey = false;
     }
     ParticleConfig c;
-    c.emitterType = int(num(v, "emitterType"));
+    c.emitterType = whole(v, "emitterType");
     // Values may be reals ("317.85"): truncated. A pool beyond kMaxParticles would stall the frame loop or
     // exhaust memory; no effect of the game comes near it.
-    const double maxParticles = std::strtod(v.count("maxParticles") ? v["maxParticles"].c_str() : "0", nullptr);
+    const double maxParticles = real(v, "maxParticles");
     c.maxParticles = maxParticles >= 0 && maxParticles <= kMaxParticles ? int(maxParticles)
                      : maxParticles > kMaxParticles                      ? kMaxParticles
                                                                          : 0;
@@ -121,9 +138,12 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
     c.minRadiusVariance = num(v, "minRadiusVariance");
     c.rotatePerSecond = num(v, "rotatePerSecond");
     c.rotatePerSecondVariance = num(v, "rotatePerSecondVariance");
-    c.blendFuncSource = int(num(v, "blendFuncSource"));
-    c.blendFuncDestination = int(num(v, "blendFuncDestination"));
-    if (v.count("textureFileName")) c.textureFileName = v["textureFileName"];
+    c.blendFuncSource = whole(v, "blendFuncSource");
+    c.blendFuncDestination = whole(v, "blendFuncDestination");
+    if (v.count("textureFileName")) {
+        c.textureFileName = v["textureFileName"];
+        c.namesTexture = true;
+    }
     if (v.count("textureImageData")) c.textureImageData = v["textureImageData"];
     // Editors write 1 for files in our y-up orientation and -1 for files made for y-down screens.
     c.yCoordFlipped = num(v, "yCoordFlipped") < 0.0f;
@@ -132,22 +152,17 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
 }
 
 bool loadParticleConfig(const std::string& path, ParticleConfig& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseParticleConfig(ss.str(), out, error);
+    std::string text;
+    if (!readRegularFile(path, kMaxPropertyListBytes, text, error)) return false;
+    return parseParticleConfig(text, out, error);
 }
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
     auto p = std::unique_ptr<ParticleSystem>(new ParticleSystem);
     p->file_ = file;
     Director& d = Director::get();
-    std::string error;
-    if (!loadParticleConfig(d.assetPath(file), p->config_, error)) {
+    std::string error = assetNameProblem(file);
+    if (!error.empty() || !loadParticleConfig(d.assetPath(file), p->config_, error)) {
         if (reportedFiles().insert(file).second)
             logEngineError("cannot load particle effect \"" + file + "\": " + error);
         p->loaded_ = false;

@@ -14,6 +14,8 @@ namespace engine {
 
 // The largest particle pool an effect may have; larger values in a property list are cut to it.
 constexpr int kMaxParticles = 10000;
+// A property list is a few kilobytes, with an embedded image some hundred; a larger file is refused unread.
+constexpr uintmax_t kMaxPropertyListBytes = 8u << 20;
 
 // Every setting of a particle-editor property list (missing keys are 0).
 struct ParticleConfig {
@@ -37,13 +39,15 @@ struct ParticleConfig {
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;
     int blendFuncSource = 0, blendFuncDestination = 0;
     std::string textureFileName;
+    bool namesTexture = false;     // the key is present, even with an empty name
     std::string textureImageData;  // base64 of gzip or zlib data holding a PNG or TIFF
     bool yCoordFlipped = false;
 };
 
 // Reads a property list from memory. Returns false with a reason on malformed input.
 bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::string& error);
-// Reads a property list file. Returns false with a reason when missing or malformed.
+// Reads a property list file. Returns false with a reason when missing, not a regular file, larger than
+// kMaxPropertyListBytes or malformed.
 bool loadParticleConfig(const std::string& path, ParticleConfig& out, std::string& error);
 
 struct Particle {
@@ -92,6 +96,8 @@ private:
 // The effect's texture: `textureFileName` under the asset folder first, else the embedded
 // `textureImageData`, else a default round dot. Never null.
 const Texture* loadParticleTexture(const ParticleConfig& config, const std::string& plistFile);
+// Forgets which particle images were reported, so a new launch reports them again.
+void resetParticleImageReports();
 
 struct Affine;
 struct DrawList;

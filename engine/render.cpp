@@ -52,19 +52,24 @@ void appendNode(const Node& node, const Affine& world, float alpha, DrawList& ou
     if (!node.isVisible()) return;
     alpha *= static_cast<float>(node.opacity()) / 255.0f;
     if (alpha <= 0.0f) return;
-    switch (node.type()) {
-    case NodeType::Sprite:
-    case NodeType::MenuItem:
-        appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
-        break;
-    case NodeType::Particle:
-        appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
-        break;
-    default:
-        break;
-    }
-    for (const auto& child : node.children())
-        if (!drawsNothing(*child)) appendNode(*child, world * child->nodeToParentTransform(), alpha, out);
+    visitInDrawOrder(
+        node,
+        [&] {
+            switch (node.type()) {
+            case NodeType::Sprite:
+            case NodeType::MenuItem:
+                appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
+                break;
+            case NodeType::Particle:
+                appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
+                break;
+            default:
+                break;
+            }
+        },
+        [&](const Node& child) {
+            if (!drawsNothing(child)) appendNode(child, world * child.nodeToParentTransform(), alpha, out);
+        });
 }
 
 }  // namespace

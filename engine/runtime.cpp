@@ -108,10 +108,13 @@ void Scheduler::clear() { entries_.clear(); }
 
 // ---------------------------------------------------------------- actions
 
-Action* ActionManager::add(Node* node, std::unique_ptr<Action> action) {
+Action* ActionManager::run(Node* node, std::unique_ptr<Action> action) {
+    action->setRunOrder(++runs_);
+    action->startWithTarget(node);
     auto e = std::make_unique<Entry>();
     e->node = node;
     e->action = std::move(action);
+    e->waiting = inFrame_;
     Action* raw = e->action.get();
     entries_.push_back(std::move(e));
     ++node->actionCount_;
@@ -133,7 +136,7 @@ void ActionManager::update(float dt) {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         Entry* e = entries_[i].get();
-        if (e->dead || !e->node->running_) continue;
+        if (e->dead || e->waiting || !e->node->running_) continue;
         e->action->step(dt);
         if (!e->dead && e->action->isDone()) {
             e->dead = true;
@@ -141,10 +144,15 @@ void ActionManager::update(float dt) {
         }
     }
     stepping_ = false;
+    inFrame_ = false;
+    for (auto& e : entries_) e->waiting = false;
     std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
 }
 
-void ActionManager::clear() { entries_.clear(); }
+void ActionManager::clear() {
+    entries_.clear();
+    inFrame_ = false;
+}
 
 // ---------------------------------------------------------------- input
 
@@ -187,13 +195,8 @@ void EventDispatcher::sweep() {
 }
 
 namespace {
-// Drawing order: children below z 0, the node itself, then the others.
 void collectDrawOrder(const Node& n, std::vector<const Node*>& out) {
-    const auto& kids = n.children();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) collectDrawOrder(*kids[i], out);
-    out.push_back(&n);
-    for (; i < kids.size(); ++i) collectDrawOrder(*kids[i], out);
+    visitInDrawOrder(n, [&] { out.push_back(&n); }, [&](const Node& child) { collectDrawOrder(child, out); });
 }
 }  // namespace
 

@@ -40,20 +40,30 @@ private:
     bool stepping_ = false;
 };
 
+// Running actions, stepped in the order they were run. An action run while a frame is being stepped (by a
+// timer, an update or another action) waits for the next frame, like one run by a touch between frames,
+// so a 1.0 s action always takes 60 frames.
 class ActionManager {
 public:
     struct Entry {
         Node* node = nullptr;
         std::unique_ptr<Action> action;
+        bool waiting = false;  // run during this frame: first stepped in the next
         bool dead = false;
     };
-    Action* add(Node* node, std::unique_ptr<Action> action);
+    // Numbers the action in run order, starts it on the node (its start values are taken now) and keeps it
+    // until it is done.
+    Action* run(Node* node, std::unique_ptr<Action> action);
     void removeAll(Node* node);
+    // The frame loop calls this before the frame's timers, and update() after them.
+    void beginFrame() { inFrame_ = true; }
     void update(float dt);
     void clear();
 
 private:
     std::vector<std::unique_ptr<Entry>> entries_;
+    uint64_t runs_ = 0;
+    bool inFrame_ = false;
     bool stepping_ = false;
 };
 

@@ -1,6 +1,7 @@
 // Sprites and the texture cache behind them.
 #include "engine/sprite.h"
 
+#include "engine/asset_file.h"
 #include "engine/director.h"
 #include "engine/image_size.h"
 #include "engine/log.h"
@@ -33,10 +34,15 @@ const Texture* TextureCache::get(const std::string& file) {
     if (it != textures_.end()) return it->second.get();
     auto t = std::make_unique<Texture>();
     t->file = file;
-    t->path = Director::get().assetPath(file);
-    if (!imageFileSize(t->path, t->width, t->height) || t->width <= 0 ||
-        t->height <= 0) {
-        logEngineError("cannot load image \"" + file + "\": missing or not a decodable image");
+    const std::string problem = assetNameProblem(file);
+    if (problem.empty()) t->path = Director::get().assetPath(file);
+    if (!problem.empty()) {
+        logEngineError("refused image \"" + file + "\": " + problem);
+        t->placeholder = true;
+        t->width = t->height = kPlaceholderSize;
+    } else if (!imageFileSize(t->path, t->width, t->height) || t->width <= 0 ||
+               t->height <= 0) {
+        logEngineError("cannot load image \"" + file + "\": missing, not a PNG image, damaged or too large");
         t->placeholder = true;
         t->width = t->height = kPlaceholderSize;
     }

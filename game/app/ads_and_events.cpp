@@ -1,20 +1,30 @@
 // The game's ad upkeep, its progress events to AppsFlyer and Adjust, and the bridge to the activity.
 #include "game/app/ads_and_events.h"
 
+#include <memory>
+
 #include "game/app/game_config.h"
 #include "platform/activity_bridge.h"
 
+namespace {
+
+// The owners behind interstitial_ad and adjustConfig.
+std::unique_ptr<platform::ads::InterstitialAd> interstitialInUse;
+std::unique_ptr<platform::adjust::Config> adjustConfigInUse;
+
+}  // namespace
+
 platform::ads::BannerView* banner_view = nullptr;
 platform::ads::InterstitialAd* interstitial_ad = nullptr;
-// Points at the banner unit of the configuration in force; a host's own configuration moves it along.
-const char* kBannerAdUnit = game::gameConfig().admobBannerUnit.c_str();
+// The configuration in force lives as long as the process and is assigned in place, so this stays valid.
+const std::string& kBannerAdUnit = game::gameConfig().admobBannerUnit;
 platform::adjust::Config* adjustConfig = nullptr;
 
 namespace game {
 
 AdmobHelper* AdmobHelper::getInstance() {
-    static AdmobHelper* instance = new AdmobHelper();
-    return instance;
+    static AdmobHelper instance;
+    return &instance;
 }
 
 void AdmobHelper::openURL(const std::string& text) {
@@ -26,13 +36,25 @@ void AdmobHelper::openURL(const std::string& text) {
 
 platform::ads::AdParent getAdParent() { return platform::jni::activityObject(); }
 
-void createStageInterstitial() {
+platform::ads::InterstitialAd& replaceInterstitial() {
     // The interstitial it replaces is never used again and nothing else holds it; destroyed, so a long
-    // session of restarts does not pile them up. (Banners are different: a shown one stays on screen.)
-    platform::ads::InterstitialAd* replaced = interstitial_ad;
-    interstitial_ad = new platform::ads::InterstitialAd();
-    delete replaced;
-    interstitial_ad->initialize(getAdParent(), gameConfig().admobInterstitialUnit);
+    // session of restarts does not pile them up. The new one is made first, as its number tells.
+    interstitialInUse = std::make_unique<platform::ads::InterstitialAd>();
+    interstitial_ad = interstitialInUse.get();
+    return *interstitialInUse;
+}
+
+platform::adjust::Config& replaceAdjustConfig(const std::string& appToken,
+                                              platform::adjust::Environment environment,
+                                              bool allowSuppressLogLevel) {
+    adjustConfigInUse =
+        std::make_unique<platform::adjust::Config>(appToken, environment, allowSuppressLogLevel);
+    adjustConfig = adjustConfigInUse.get();
+    return *adjustConfigInUse;
+}
+
+void createStageInterstitial() {
+    replaceInterstitial().initialize(getAdParent(), gameConfig().admobInterstitialUnit);
 }
 
 void interstitialUpkeep() {

@@ -6,10 +6,13 @@
 #include "platform/ads.h"
 #include "platform/attribution.h"
 
-// Ad and attribution globals that outlive every screen.
+// Ad and attribution globals that outlive every screen. The interstitial and the Adjust configuration are
+// owned here (see replaceInterstitial, replaceAdjustConfig): the globals only name them, and no user frees
+// them. Banners are never freed: a shown banner stays on screen when the home screen makes the next one.
 extern platform::ads::BannerView* banner_view;
 extern platform::ads::InterstitialAd* interstitial_ad;
-extern const char* kBannerAdUnit;
+// The banner unit of the configuration in force, which owns the text; a new configuration is seen at once.
+extern const std::string& kBannerAdUnit;
 extern platform::adjust::Config* adjustConfig;
 
 namespace game {
@@ -22,6 +25,13 @@ public:
     void openURL(const std::string& text);
 };
 platform::ads::AdParent getAdParent();
+
+// A new interstitial into interstitial_ad, not yet initialised; the one it replaces is destroyed.
+platform::ads::InterstitialAd& replaceInterstitial();
+// A new Adjust configuration into adjustConfig; the one from an earlier launch is destroyed.
+platform::adjust::Config& replaceAdjustConfig(const std::string& appToken,
+                                              platform::adjust::Environment environment,
+                                              bool allowSuppressLogLevel);
 
 // Stage ad hook: a new interstitial into interstitial_ad (the one it replaces is destroyed), initialised
 // with the activity and the interstitial unit. (The caller switches its own per-frame update on.)

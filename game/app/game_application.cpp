@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kDesignResolutionWidth = 480.0f;
-constexpr float kDesignResolutionHeight = 320.0f;
 constexpr int kJniVersion = 0x00010004;
 
 std::unique_ptr<game::GameApplication> applicationOwner;
@@ -45,15 +43,14 @@ bool GameApplication::applicationDidFinishLaunching() {
     platform::appsflyer::trackAppLaunch();
 
     // A host that launches twice in one process starts over, like a new process would.
-    delete adjustConfig;
-    adjustConfig =
-        new platform::adjust::Config(config.adjustAppToken, platform::adjust::Environment::Production, false);
-    adjustConfig->setLogLevel(platform::adjust::LogLevelVerbose);
-    platform::adjust::start(adjustConfig);
+    platform::adjust::Config& adjust =
+        replaceAdjustConfig(config.adjustAppToken, platform::adjust::Environment::Production, false);
+    adjust.setLogLevel(platform::adjust::LogLevelVerbose);
+    platform::adjust::start(&adjust);
 
     adApp = platform::ads::App::create(platform::ads::AppOptions{}, javaVm, platform::jni::activityObject());
     platform::ads::initialize(adApp, config.admobAppId);
-    interstitial_ad = new platform::ads::InterstitialAd();
+    replaceInterstitial();
 
     engine::Director& director = engine::Director::get();
     if (!director.renderView()) {
@@ -63,7 +60,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60.0);
-    director.setDesignResolutionSize(kDesignResolutionWidth, kDesignResolutionHeight,
+    director.setDesignResolutionSize(engine::kViewWidth, engine::kViewHeight,
                                      engine::ResolutionPolicy::ExactFit);
 
     if (MUSIC == 1) director.audio().playBackgroundMusic("BG.mp3", true);

@@ -1,10 +1,9 @@
 // Reading the configuration file: every field checked before anything of it is used.
 #include "game/app/game_config.h"
 
-#include <fstream>
 #include <vector>
 
-#include "game/app/ads_and_events.h"
+#include "engine/asset_file.h"
 #include "game/app/builtin_config.h"
 #include "platform/json_config.h"
 
@@ -42,8 +41,6 @@ GameConfig& configInForce() {
     return config;
 }
 
-bool configSet = false;
-
 }  // namespace
 
 bool parseGameConfig(const std::string& text, const std::string& sourceName, GameConfig& out,
@@ -59,24 +56,12 @@ bool parseGameConfig(const std::string& text, const std::string& sourceName, Gam
 }
 
 bool loadGameConfig(const std::string& path, GameConfig& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the configuration file";
-        return false;
-    }
-    // The configuration is a few hundred bytes; a device or a huge file is refused, not read into memory.
-    constexpr size_t kMaxConfigBytes = 1u << 20;
-    std::string text;
-    char buf[4096];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxConfigBytes) {
-            error = path + ": not a configuration file (larger than 1 MiB)";
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = path + ": cannot read the configuration file";
+    // The configuration is a few hundred bytes; a device, a FIFO or a huge file is refused, not read.
+    constexpr uintmax_t kMaxConfigBytes = 1u << 20;
+    std::string text, why;
+    if (!engine::readRegularFile(path, kMaxConfigBytes, text, why)) {
+        error = path + (why == "missing" ? std::string(": cannot open the configuration file")
+                                         : ": not a configuration file (" + why + ")");
         return false;
     }
     return parseGameConfig(text, path, out, error);
@@ -87,18 +72,9 @@ const std::string& builtInConfigText() {
     return text;
 }
 
-const GameConfig& gameConfig() {
-    if (!configSet) {
-        kBannerAdUnit = configInForce().admobBannerUnit.c_str();
-        configSet = true;
-    }
-    return configInForce();
-}
+const GameConfig& gameConfig() { return configInForce(); }
 
-void setGameConfig(const GameConfig& c) {
-    configInForce() = c;
-    kBannerAdUnit = configInForce().admobBannerUnit.c_str();
-    configSet = true;
-}
+// Assigned in place: whatever refers to a field of the configuration in force sees the new value.
+void setGameConfig(const GameConfig& c) { configInForce() = c; }
 
 }  // namespace game

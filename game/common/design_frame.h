@@ -1,13 +1,23 @@
-// The 768 x 1024 portrait design frame and its conversion to the 480 x 320 view.
+// The 768 x 1024 portrait design frame and its conversion to the engine's 480 x 320 view.
 #pragma once
 
 #include "engine/director.h"
 #include "engine/geometry.h"
+#include "engine/view_size.h"
 
 namespace game {
 
+// Every position table of the game is written in this frame, origin at the bottom left.
 constexpr float kDesignWidth = 768.0f;
 constexpr float kDesignHeight = 1024.0f;
+
+// A design point in the engine's view and back, for hosts and scripts that speak in design points.
+constexpr engine::Vec2 designToView(float x, float y) {
+    return {x * engine::kViewWidth / kDesignWidth, y * engine::kViewHeight / kDesignHeight};
+}
+constexpr engine::Vec2 viewToDesign(engine::Vec2 view) {
+    return {view.x * kDesignWidth / engine::kViewWidth, view.y * kDesignHeight / engine::kViewHeight};
+}
 
 struct DesignFrame {
     engine::Size visibleSize;

@@ -77,7 +77,8 @@ void DressUpScene::buildCharacterAndNextButton() {
     for (const auto& layer : game::dressup::kCharacterLayers) {
         auto* s = addChild(engine::Sprite::create(layer.image), layer.z);
         s->setName(layer.name);
-        s->setPosition(visibleSize.width / 768 * layer.x, visibleSize.height / 1024 * layer.y);
+        s->setPosition(visibleSize.width / game::kDesignWidth * layer.x,
+                       visibleSize.height / game::kDesignHeight * layer.y);
         s->setScale(frameScaleX, frameScaleY);
         s->setVisible(layer.visible);
         this->*layer.member = s;
@@ -90,13 +91,13 @@ void DressUpScene::buildCharacterAndNextButton() {
 void DressUpScene::createNextButton() {
     auto* next = addChild(engine::Sprite::create("next.png"), 50);
     next->setName("nextButton");
-    next->setPosition(visibleSize.width * 0.5f, visibleSize.height / 1024 * 120);
+    next->setPosition(visibleSize.width * 0.5f, visibleSize.height / game::kDesignHeight * 120);
     next->setScale(frameScaleX, frameScaleY);
     next->setVisible(false);
     nextButton = next;
     // It rests at the height divided by 768 (not 1024), a little above where it is made.
-    next->runAction(engine::EaseBackInOut::create(
-        engine::MoveTo::create(1.5f, engine::Vec2(visibleSize.width * 0.5f, visibleSize.height / 768 * 125))));
+    next->runAction(engine::EaseBackInOut::create(engine::MoveTo::create(
+        1.5f, engine::Vec2(visibleSize.width * 0.5f, visibleSize.height / game::kDesignWidth * 125))));
     next->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(2.0f, 0.9f * frameScaleX, 0.9f * frameScaleY),
                                  engine::ScaleTo::create(2.0f, frameScaleX, frameScaleY))));
@@ -120,7 +121,8 @@ void DressUpScene::buildWardrobe() {
     for (const auto& b : kButtons) {
         auto* s = addChild(engine::Sprite::create(b.image), b.z);
         s->setName(b.name);
-        s->setPosition(visibleSize.width / 768 * b.x, visibleSize.height / 1024 * b.y);
+        s->setPosition(visibleSize.width / game::kDesignWidth * b.x,
+                       visibleSize.height / game::kDesignHeight * b.y);
         s->setScale(frameScaleX, frameScaleY);
         this->*b.member = s;
     }

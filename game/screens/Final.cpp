@@ -30,13 +30,15 @@ bool Final::init() {
     // The icons take both scales from the width factor, so they are drawn squeezed on every screen.
     auto* home = addChild(engine::Sprite::create("home.png"), 0);
     home->setName("homeButton");
-    home->setPosition(visibleSize.width / 768 * 654.4587f, visibleSize.height / 1024 * 246.4362f);
+    home->setPosition(visibleSize.width / game::kDesignWidth * 654.4587f,
+                      visibleSize.height / game::kDesignHeight * 246.4362f);
     home->setScale(0.7f * frameScaleX, 0.5f * frameScaleX);
     homeButton = home;
 
     auto* replay = addChild(engine::Sprite::create("Refresh.png"), 0);
     replay->setName("replayButton");
-    replay->setPosition(visibleSize.width / 768 * 654.4587f, visibleSize.height / 1024 * 346.4362f);
+    replay->setPosition(visibleSize.width / game::kDesignWidth * 654.4587f,
+                        visibleSize.height / game::kDesignHeight * 346.4362f);
     replay->setScale(0.7f * frameScaleX, 0.5f * frameScaleX);
     replayButton = replay;
 
@@ -52,7 +54,8 @@ void Final::AddCharacter() {
         auto sprite = layer.emptyInShowcase ? engine::Sprite::create() : engine::Sprite::create(layer.image);
         auto* s = addChild(std::move(sprite), layer.z);
         s->setName(layer.name);
-        s->setPosition(visibleSize.width / 768 * layer.x, visibleSize.height / 1024 * layer.y);
+        s->setPosition(visibleSize.width / game::kDesignWidth * layer.x,
+                       visibleSize.height / game::kDesignHeight * layer.y);
         s->setScale(frameScaleX, frameScaleY);
         s->setVisible(layer.visible);
         this->*layer.member = s;

@@ -33,7 +33,7 @@ bool HelloWorld::init() {
 
     // Each visit brings a banner of its own; the one before stays where it is.
     banner_view = new platform::ads::BannerView();
-    banner_view->initialize(game::getAdParent(), kBannerAdUnit ? kBannerAdUnit : "", platform::ads::AdSize{});
+    banner_view->initialize(game::getAdParent(), kBannerAdUnit, platform::ads::AdSize{});
     if (interstitial_ad)
         interstitial_ad->initialize(game::getAdParent(), game::gameConfig().admobInterstitialUnit);
     scheduleUpdate();

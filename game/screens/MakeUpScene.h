@@ -10,7 +10,13 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "game/common/design_frame.h"
 #include "game/common/stage_chrome.h"
+#include "game/screens/makeup/makeup_items.h"
+
+namespace makeup {
+struct CategoryRow;
+}
 
 class MakeUpScene : public engine::Layer {
 public:
@@ -97,20 +103,30 @@ public:
     void restartgame();
 
 private:
+    // Building the screen, back to front.
+    void readDesignFrame();
+    void buildFace();
+    void buildDesk();
+    void buildCatalogue();
+    void buildToolPanel();
+    void listen();
+
     engine::Sprite* addSprite(const std::string& name, const std::string& image, float x, float y, int z);
-    void addOverlay(ItemSprites& group, const std::string& memberName, int n, const std::string& image,
-                    float x, float y);
-    void addThumb(ItemSprites& group, const std::string& memberName, int n, const std::string& image, int z);
-    engine::Vec2 design(float x, float y) const { return {x * frameScaleX, y * frameScaleY}; }
+    void addOverlays(const makeup::CategoryRow& row);
+    void addThumbs(const makeup::CategoryRow& row);
+    engine::Vec2 design(float x, float y) const {
+        return game::DesignFrame{visibleSize, frameScaleX, frameScaleY}.point(x, y);
+    }
     void moveTo(engine::Node* node, float duration, engine::Vec2 to);
     void squashWobble(engine::Node* arrow);
     void resetPageCounters();
-    ItemSprites& thumbsOf(int category);
-    int& pageOf(int category);
+    void clearThumbs(const makeup::CategoryRow& row);
+    void bounce(const makeup::CategoryRow& row);
     void showPage(int category, int page);
     void removeThumbs(int category);
-    void overlayChoice(ItemSprites& thumbs, int& choice, ItemSprites& overlays, engine::Sprite* base,
-                       int* registry);
+    void chooseOverlay(const makeup::CategoryRow& row);
+    void swapFacePicture(const makeup::CategoryRow& row);
+    void settleArmedTool();
     bool hit(const engine::Node* node) const;
     void settle(engine::Node* tool, float x, float y);
 
@@ -185,9 +201,9 @@ public:
     int lipsPage = 0;
     int earringPage = 0;
 
-    int openCategory = 0;
-    int phase = 0;
-    int armedTool = 0;
+    int openCategory = makeup::kNoCategory;
+    makeup::Phase phase = makeup::Phase::HairAndLenses;
+    makeup::Tool armedTool = makeup::Tool::None;
 
     engine::ParticleSystem* leftEyeSparkle = nullptr;
     engine::ParticleSystem* rightEyeSparkle = nullptr;

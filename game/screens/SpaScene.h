@@ -97,6 +97,7 @@ private:
     void movePimpleRemover();
     void moveCucumberSlice(int index);
     void moveSteamer();
+    void releaseTool();
     void releaseShower(int index);
     void releaseTowel(int index);
     void restoreEyes();

@@ -1,4 +1,5 @@
 // Touch dispatch in scene-graph priority, claiming, swallowing, keys and menus.
+#include "engine/draw_list.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
@@ -43,6 +44,47 @@ TEST_F(InputTest, TopmostNodeHearsFirstAndOnlyClaimersGetMovesAndEnds) {
     d.touchEnded({3, 3});
     EXPECT_EQ(log, (std::vector<std::string>{"high.began", "low.began", "layer.began", "high.moved",
                                              "layer.moved", "high.ended", "layer.ended"}));
+}
+
+// A child below z 0 lies under its parent on the screen, so the parent hears a touch before it.
+TEST_F(InputTest, DrawingOrderAndTouchOrderAgreeForNegativeZeroAndPositiveZ) {
+    Sprite* parent = layer->addChild(Sprite::create("a.png"), 0);
+    parent->setName("parent");
+    struct Child {
+        Node* under;
+        const char* name;
+        int z;
+    };
+    Sprite* behind = nullptr;
+    for (const Child& c : {Child{parent, "behind", -1}, Child{parent, "level", 0}, Child{parent, "front", 2},
+                           Child{parent, "farBehind", -3}}) {
+        Sprite* s = c.under->addChild(Sprite::create("b.png"), c.z);
+        s->setName(c.name);
+        if (c.z == -1) behind = s;
+    }
+    for (const Child& c : {Child{behind, "behindBack", -2}, Child{behind, "behindFront", 1}}) {
+        Sprite* s = c.under->addChild(Sprite::create("b.png"), c.z);
+        s->setName(c.name);
+    }
+    Sprite* layerBehind = layer->addChild(Sprite::create("b.png"), -1);  // under the parent, a sibling of it
+    layerBehind->setName("layerBehind");
+
+    DrawList list;
+    appendSceneQuads(*Director::get().runningScene(), list);
+    std::vector<std::string> drawn;
+    for (const DrawQuad& q : list.quads) drawn.push_back(q.node->name());
+    const std::vector<std::string> bottomToTop = {"layerBehind", "farBehind", "behindBack",  "behind",
+                                                  "behindFront", "parent",    "level",       "front"};
+    EXPECT_EQ(drawn, bottomToTop);
+
+    std::vector<Node*> all = {parent, layerBehind};
+    for (auto& c : parent->children()) all.push_back(c.get());
+    for (auto& c : behind->children()) all.push_back(c.get());
+    for (Node* n : all) n->addTouchListener(logging(n->name(), false));
+    Director::get().touchBegan({1, 1});
+    std::vector<std::string> heard;
+    for (const std::string& entry : log) heard.push_back(entry.substr(0, entry.size() - std::string(".began").size()));
+    EXPECT_EQ(heard, std::vector<std::string>(bottomToTop.rbegin(), bottomToTop.rend()));
 }
 
 TEST_F(InputTest, SwallowingClaimHidesTheBeginningFromListenersBelow) {

@@ -164,12 +164,6 @@ TEST_F(DirectorTest, EndingDuringAFadeTearsBothScenesDownOnce) {
     EXPECT_EQ(rec.ofKind("exit").size(), 1u);
 }
 
-TEST_F(DirectorTest, VisibleSizeIsTheDesignResolution) {
-    Director& d = Director::get();
-    d.setDesignResolutionSize(480, 320, ResolutionPolicy::ExactFit);
-    EXPECT_EQ(d.visibleSize(), Size(480, 320));
-}
-
 TEST_F(DirectorTest, AudioCallsAreRecordedAndTheVolumeClamped) {
     AudioEngine& audio = Director::get().audio();
     const unsigned h1 = audio.playEffect("Shower.mp3", true);

@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "faults_support.h"
+#include "game/app/process_state.h"
 #include "game/common/look_registry.h"
 #include "tools/sim/simulator.h"
 
@@ -51,8 +52,7 @@ protected:
     static void SetUpTestSuite() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
 
     void SetUp() override {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
+        game::resetProcessState();
         const auto& [fc, damage] = GetParam();
         dir = scratch("pack");
         sim::SimOptions options;

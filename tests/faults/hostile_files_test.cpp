@@ -3,21 +3,17 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <regex>
 
 #include "engine/director.h"
 #include "faults_support.h"
-#include "game/common/look_registry.h"
+#include "game/app/process_state.h"
 #include "tools/sim/simulator.h"
 
 namespace {
 
 using namespace faults;
-
-void resetGlobals() {
-    MUSIC = 1;
-    for (auto& e : game::lookRegistry()) *e.value = 0;
-}
 
 // Home, then the stage selection, then the spa, as a player goes.
 void homeToSpa(sim::Simulator& s) {
@@ -28,28 +24,21 @@ void homeToSpa(sim::Simulator& s) {
     s.wait(1.5);
 }
 
-TEST(HostileInput, AMissingParticleFileIsLoggedOncePerProcess) {
-    resetGlobals();
+// Every missing effect and sound is logged once per process, however many screens ask for it again.
+TEST(HostileInput, MissingEffectsAndSoundsAreLoggedOncePerProcess) {
+    game::resetProcessState();
     sim::SimOptions options;
     options.assets = "/nonexistent";
     sim::Simulator s(options);
     homeToSpa(s);
     ASSERT_EQ(s.screenClass(), "SpaScene");
     const auto records = parseLines(s.traceLines());
-    // Shown on home and again on the stage selection; the spa has one spray per treatment page.
-    EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
-    EXPECT_EQ(errorsNaming(records, "water_Shower.plist"), 1u);
-}
-
-TEST(HostileInput, TheSimulatorReportsMissingSounds) {
-    resetGlobals();
-    sim::SimOptions options;
-    options.assets = "/nonexistent";
-    sim::Simulator s(options);
-    homeToSpa(s);
-    const auto records = parseLines(s.traceLines());
-    EXPECT_EQ(errorsNaming(records, "BG.mp3"), 1u);
-    EXPECT_EQ(errorsNaming(records, "Button.mp3"), 1u);
+    // Shown on home and again on the stage selection; the spa has one spray per treatment page; the
+    // music starts at launch and the button sound plays on home and on the stage selection.
+    for (const char* file : {"Back_Stars.plist", "water_Shower.plist", "BG.mp3", "Button.mp3"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(errorsNaming(records, file), 1u);
+    }
 }
 
 // The script the binary runs for the memory cases: the screenshot turns the emitters on, as in the player.
@@ -60,27 +49,6 @@ std::string homeToLevelWithEmitters(const fs::path& dir) {
 std::string replaceValueOf(const std::string& plist, const std::string& key, const std::string& element) {
     const std::regex re("(<key>" + key + "</key>\\s*)<(integer|real)>[^<]*</(integer|real)>");
     return std::regex_replace(plist, re, "$1" + element);
-}
-
-// A property list whose maxParticles is absurd must not take the game down: the engine has to bound it.
-TEST(HostileInput, AnAbsurdParticleCountDoesNotExhaustMemory) {
-    if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
-    FAULTS_NEEDS(simPath());
-    const fs::path dir = scratch("count");
-    const fs::path pack = packWith(dir, "", Damage::Intact, [](const fs::path& p) {
-        const std::string original = readFile(packDir() / "Back_Stars.plist");
-        const std::string edited = replaceValueOf(original, "maxParticles", "<integer>2000000000</integer>");
-        ASSERT_NE(edited, original);
-        fs::remove(p / "Back_Stars.plist");
-        writeFile(p / "Back_Stars.plist", edited);
-    });
-    RunOptions limited = withInput(homeToLevelWithEmitters(dir));
-    limited.memoryLimitKilobytes = 3 * 1024 * 1024;
-    const RunResult run = runProgram(simPath(), {"--assets", pack.string()}, limited);
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(classesOf(parseTrace(run.out), "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
-    fs::remove_all(dir);
 }
 
 // gzip of `zeros` zero bytes, base64-encoded: a few megabytes of property list that inflate to gigabytes.
@@ -119,29 +87,53 @@ std::string base64GzipOfZeros(size_t zeros) {
     return text;
 }
 
-// An embedded particle image is inflated without a bound; a property list of a few megabytes asks for
-// gigabytes. The effect should fall back to its default dot and name the file.
-TEST(HostileInput, AnEmbeddedParticleImageThatInflatesToGigabytesIsRefused) {
+// Property lists that ask for absurd amounts of memory must not take the game down: the engine bounds
+// them, and an image it refuses is named once while the effect falls back to its default dot.
+TEST(HostileInput, ParticleFilesAskingForAbsurdMemoryAreBounded) {
     if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
     FAULTS_NEEDS(simPath());
-    const fs::path dir = scratch("bomb");
-    const fs::path pack = packWith(dir, "Back_Stars.plist", Damage::Missing, [](const fs::path& p) {
-        std::string plist = readFile(packDir() / "Back_Stars.plist");
-        const std::regex named("<key>textureFileName</key>\\s*<string>[^<]*</string>");
-        plist = std::regex_replace(plist, named,
-                                   "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(4) << 30) +
-                                       "</string>");
-        ASSERT_NE(plist.find("textureImageData"), std::string::npos);
-        writeFile(p / "Back_Stars.plist", plist);
-    });
-    RunOptions limited = withInput(homeToLevelWithEmitters(dir));
-    limited.memoryLimitKilobytes = 3 * 1024 * 1024;
-    const RunResult run = runProgram(simPath(), {"--assets", pack.string()}, limited);
-    EXPECT_EQ(run.status, 0) << run.err;
-    const auto records = parseTrace(run.out);
-    EXPECT_EQ(classesOf(records, "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
-    EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
-    fs::remove_all(dir);
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> edit;
+        bool fileNamed;  // whether the engine has to log the file
+    };
+    const Case cases[] = {
+        {"an absurd particle count",
+         [](const std::string& plist) {
+             return replaceValueOf(plist, "maxParticles", "<integer>2000000000</integer>");
+         },
+         false},
+        // A few megabytes of property list that inflate to gigabytes.
+        {"an embedded image inflating to gigabytes",
+         [](const std::string& plist) {
+             const std::regex named("<key>textureFileName</key>\\s*<string>[^<]*</string>");
+             return std::regex_replace(
+                 plist, named,
+                 "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(4) << 30) + "</string>");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = scratch("memory");
+        const fs::path pack = packWith(dir, "Back_Stars.plist", Damage::Missing, [&](const fs::path& p) {
+            const std::string original = readFile(packDir() / "Back_Stars.plist");
+            const std::string edited = c.edit(original);
+            ASSERT_NE(edited, original);
+            writeFile(p / "Back_Stars.plist", edited);
+        });
+        RunOptions limited = withInput(homeToLevelWithEmitters(dir));
+        limited.memoryLimitKilobytes = 3 * 1024 * 1024;
+        const RunResult run = runProgram(simPath(), {"--assets", pack.string()}, limited);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto records = parseTrace(run.out);
+        EXPECT_EQ(classesOf(records, "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
+        if (c.fileNamed) {
+            EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
+        }
+        fs::remove_all(dir);
+    }
 }
 
 uint32_t bigEndian(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24); }

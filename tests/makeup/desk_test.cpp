@@ -1,6 +1,7 @@
 // The tool panel's phase steps, their clamps, and opening a category onto the side desk.
 #include <map>
 
+#include "game/screens/MakeUpScene.h"
 #include "makeup_support.h"
 
 namespace makeup_test {
@@ -210,6 +211,23 @@ TEST_F(MakeUpDeskTest, ForwardStepAtTheLastPhaseStaysAndForgetsTheOpenDesk) {
     sim.drag(from.x, from.y, to.x, to.y, 2);
     EXPECT_EQ(image("earrings"), "makeup_earings_01.png");
     EXPECT_EQ(BRIDGE_EARINGS, 0);
+}
+
+// Only the touch handler opens desks, always with a number from the category table; a number outside it
+// (a slip in a new control's wiring) must change nothing rather than read past the table.
+TEST_F(MakeUpDeskTest, ACategoryNumberOutsideTheTableOpensNothing) {
+    openMakeUp();
+    auto* screen = dynamic_cast<MakeUpScene*>(sim.screen());
+    ASSERT_NE(screen, nullptr);
+    const size_t since = mark();
+    for (int k : {-1, 0, 10, 1000}) screen->openCategoryDesk(k);
+    settle();
+    EXPECT_EQ(stateInt("openCategory"), 0);
+    expectCounters(0, 0);
+    EXPECT_TRUE(effectsPlayed(since).empty());
+    // The desk has not moved from where the screen built it.
+    expectAt("sideDesk", 1200, 531.8835f);
+    expectAt("pageDownArrow", 1200, 255);
 }
 
 TEST_F(MakeUpDeskTest, BackwardStepAtTheFirstPhaseStaysAndKeepsTheOpenCategory) {

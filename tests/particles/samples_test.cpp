@@ -10,8 +10,9 @@ using engine::ParticleSystem;
 
 namespace {
 
+// Particle-editor files kept in the repository, which also seed the property-list fuzzer.
 std::filesystem::path samplesFolder() {
-    return std::filesystem::path(BELLADORA_SOURCE_DIR) / ".." / "shared" / "testdata" / "particles";
+    return std::filesystem::path(BELLADORA_SOURCE_DIR) / "fuzz" / "corpus" / "plist";
 }
 
 }  // namespace
@@ -30,7 +31,6 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
         {"vanishingPoint.plist", 1, 317, BlendMode::Premultiplied, 64, 150, 317, false},  // a TIFF image
         {"magic.plist", 1, 175, BlendMode::Additive, 32, 0, 0, true},  // a 0.1 s burst, no image
     };
-    if (!std::filesystem::is_directory(samplesFolder())) GTEST_SKIP() << "no samples at " << samplesFolder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::filesystem::copy_file(samplesFolder() / c.file, dir / c.file);
@@ -58,11 +58,14 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
         engine::appendParticleQuads(*ps, engine::Affine{}, 1.0f, list);
         EXPECT_EQ(list.quads.size(), ps->particles().size());
     }
-    EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
+    // magic.plist names its image with an empty name and embeds none: that name is refused, once, and the
+    // default dot drawn; the other files load without a word.
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find("refused particle image \"\" in \"magic.plist\""), std::string::npos)
+        << logs.errors()[0];
 }
 
 TEST_F(ParticleTest, TheEmbeddedTiffKeepsItsPixels) {
-    if (!std::filesystem::is_directory(samplesFolder())) GTEST_SKIP() << "no samples at " << samplesFolder();
     std::filesystem::copy_file(samplesFolder() / "vanishingPoint.plist", dir / "vanishingPoint.plist");
     auto ps = ParticleSystem::create("vanishingPoint.plist");
     const auto& rgba = ps->texture()->rgba;

@@ -180,9 +180,46 @@ TEST_F(ParticleTextureTest, AnImageFileBesideThePlistComesFirst) {
     EXPECT_TRUE(logs.errors().empty());  // the broken embedded copy is never looked at
 }
 
+// Names from the file never leave the asset folder, even where a real image waits outside it; with
+// pixels embedded those are used instead, after the refusal is logged.
+TEST_F(ParticleTextureTest, ANameLeavingTheAssetFolderIsRefusedAndNeverOpened) {
+    const auto outside = dir.parent_path() / (dir.filename().string() + "-outside.png");
+    savePng(outside);
+    struct Case {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {"../" + outside.filename().string(), "a name leaving the asset folder"},
+        {"fx/../../" + outside.filename().string(), "a name leaving the asset folder"},
+        {outside.string(), "an absolute name"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.lines.clear();
+        const std::string plist = "leaving" + std::to_string(n++) + ".plist";
+        auto ps = effect(Plist::basic().text("textureFileName", c.name), plist);
+        expectDot(ps->texture());
+        ASSERT_EQ(logs.errors().size(), 1u);
+        EXPECT_NE(logs.errors()[0].find("refused particle image \"" + c.name + "\" in \"" + plist + "\": " + c.why),
+                  std::string::npos)
+            << logs.errors()[0];
+        EXPECT_EQ(engine::Director::get().textureCache().find(c.name), nullptr);
+
+        logs.lines.clear();
+        auto embedded = effect(Plist::basic()
+                                   .text("textureFileName", c.name)
+                                   .text("textureImageData", base64(compress(pngBytes(), true))),
+                               "embedded-" + plist);
+        EXPECT_EQ(embedded->texture()->width, 4);
+        EXPECT_EQ(logs.errors().size(), 1u);
+    }
+    std::filesystem::remove(outside);
+}
+
 TEST_F(ParticleTextureTest, WithoutAnyImageTheEffectDrawsTheDot) {
-    // A name that is not shipped and nothing embedded is a missing asset; no name at all is the
-    // editor's way of asking for the default.
+    // A name that is not shipped and nothing embedded is a missing asset; an empty name with nothing
+    // embedded names no file inside the asset folder and is refused. Both draw the default dot.
     static int run = 0;  // reported once per process: a fresh name on every run
     const std::string image = "gone" + std::to_string(run++) + ".png";
     auto missing = effect(Plist::basic().text("textureFileName", image), "missing.plist");
@@ -192,8 +229,17 @@ TEST_F(ParticleTextureTest, WithoutAnyImageTheEffectDrawsTheDot) {
     EXPECT_NE(logs.errors()[0].find("missing.plist"), std::string::npos);
 
     logs.lines.clear();
-    auto none = effect(Plist::basic().text("textureFileName", ""), "none.plist");
+    const std::string plist = "none" + std::to_string(run) + ".plist";
+    auto none = effect(Plist::basic().text("textureFileName", ""), plist);
     expectDot(none->texture());
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find("refused particle image \"\" in \"" + plist + "\": an empty name"),
+              std::string::npos)
+        << logs.errors()[0];
+
+    logs.lines.clear();
+    auto unnamed = effect(Plist::basic(), "unnamed.plist");  // no key at all asks for the default
+    expectDot(unnamed->texture());
     EXPECT_TRUE(logs.errors().empty());
 }
 
@@ -219,10 +265,10 @@ TEST_F(ParticleTextureTest, WithoutADecoderEmbeddedImagesAreMeasuredNotDecoded) 
     // A TIFF: little- and big-endian headers with the width as a short and the height as a long.
     const std::vector<uint8_t> ii = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,  //
                                      0, 1, 3, 0, 1, 0, 0, 0, 5, 0, 0, 0,  //
-                                     1, 1, 4, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+                                     1, 1, 4, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0};
     const std::vector<uint8_t> mm = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2,  //
                                      1, 0, 0, 3, 0, 0, 0, 1, 0, 5, 0, 0,  //
-                                     1, 1, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3};
+                                     1, 1, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0};
     for (const auto& tiff : {ii, mm}) {
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;

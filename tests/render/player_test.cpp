@@ -127,8 +127,10 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         {{"--frobnicate"}, 2, "unknown option \"--frobnicate\""},
         {{"--window", "600"}, 2, "--window wants WIDTHxHEIGHT"},
         {{"--window"}, 2, "--window needs a value"},
+        {{"--window", "16384x16384"}, 2, "(16 to 4096)"},  // every frame would be drawn at that size
         {{"--replay", bad.string()}, 2, "line 2"},
-        {{"--replay", file("absent.script").string()}, 2, "cannot read the script"},
+        {{"--replay", file("absent.script").string()}, 2, "cannot open the script"},
+        {{"--replay", dir_.string()}, 2, "cannot read the script " + dir_.string() + ": a folder"},
         {{"--config", file("absent.json").string()}, 2, "absent.json"},
         {{"--record", (dir_ / "no" / "such" / "folder" / "r.script").string()}, 2, "cannot write the recording"},
     };
@@ -138,6 +140,81 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
     }
+}
+
+TEST_F(PlayerProgram, EveryOutputThatCannotBeWrittenIsReportedWithExitOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const auto plain = write("plain.script", "wait 0.2\n");
+    const auto shot = write("shot.script", "wait 0.2\nscreenshot /dev/full\nwait 5\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--replay", plain.string(), "--trace", "/dev/full"}, "cannot write the trace /dev/full"},
+        {{"--replay", plain.string(), "--record", "/dev/full"}, "cannot write the recording /dev/full"},
+        {{"--replay", shot.string()}, "line 2: screenshot /dev/full: cannot write screenshot /dev/full"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--mute", "--window", "288x384"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto started = std::chrono::steady_clock::now();
+        PlayerRun r = player(args);
+        SCOPED_TRACE(c.says);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4)) << "it stopped at the failure";
+    }
+}
+
+TEST_F(PlayerProgram, ReplayScriptsAreReadBoundedAndPlayedWithoutExpandingThemFirst) {
+    // A device is refused at once, not read for ever.
+    PlayerRun zero = player({"--mute", "--replay", "/dev/zero"}, std::chrono::seconds(10));
+    EXPECT_EQ(zero.status, 2) << zero.err;
+    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a regular file"), std::string::npos) << zero.err;
+
+    // Twenty drags of a million steps each, accepted by the checker: played step by step, they hold
+    // no queue of forty million steps (the player used to abort on that).
+    std::string drags;
+    for (int i = 0; i < 20; ++i) drags += "drag 100 100 200 200 1000000\n";
+    const auto script = write("drags.script", drags);
+    const std::string binary = std::string(BELLADORA_BINARY_DIR) + "/belladora";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(binary.c_str(), binary.c_str(), "--mute", "--window", "288x384", "--replay", script.c_str(), nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    long peakKb = -1;
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peakKb = std::stol(line.substr(6));
+    }
+    int st = 0;
+    const bool running = waitpid(pid, &st, WNOHANG) == 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(running) << "the replay should still be dragging";
+    ASSERT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 400 * 1024) << "peak memory " << peakKb << " kB";
+}
+
+TEST_F(PlayerProgram, AWindowLargerThanTheDisplayIsMadeTheLargestThreeByFourThatFits) {
+    const auto script = write("shot.script", "wait 0.1\nscreenshot " + file("big.png").string() + "\n");
+    PlayerRun r = player({"--mute", "--window", "2000x3000", "--replay", script.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The dummy display of the tests is 1024 x 768.
+    EXPECT_NE(r.err.find("--window 2000x3000 does not fit the display's 1024x768; opening 576x768"), std::string::npos)
+        << r.err;
+    render_test::Picture big(file("big.png").string());
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big.width(), 576);
+    EXPECT_EQ(big.height(), 768);
 }
 
 TEST_F(PlayerProgram, WithoutADisplayItSaysSoInsteadOfWaitingUnseen) {

@@ -158,8 +158,12 @@ TEST(GameConfig, TheLoadedFileIsWhatTheGameUses) {
     for (auto& line : s.traceLines()) {
         EXPECT_EQ(line.find("ZZsecret"), std::string::npos) << line;
         json r = json::parse(line);
-        if (r["kind"] == "appsflyer" && r["call"] == "devKey") EXPECT_EQ(r["length"], 16);
-        if (r["kind"] == "adjust" && r["call"] == "config") EXPECT_EQ(r["appTokenLength"], 13);
+        if (r["kind"] == "appsflyer" && r["call"] == "devKey") {
+            EXPECT_EQ(r["length"], 16);
+        }
+        if (r["kind"] == "adjust" && r["call"] == "config") {
+            EXPECT_EQ(r["appTokenLength"], 13);
+        }
         if (r["kind"] == "ad" && r["object"] == "banner#1" && r.value("call", "") == "initialize") {
             EXPECT_EQ(r["unit"], "unit-banner-x");
             bannerUnit = true;

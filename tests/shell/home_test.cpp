@@ -31,16 +31,19 @@ TEST_F(HomeTest, PlayButtonSlidesInAfterSevenTenthsWithOvershoot) {
     sim.frames(41);  // just before 0.7 s
     expectNear(designPos("playButton"), kParked);
     float minX = 1e9f, maxX = -1e9f;
+    // The timer runs in the 42nd frame; its 1.0 s move is stepped from the next one, for 60 frames.
     const int moved = framesUntil([&] { return designPos("playButton").x != kParked.x; }, 10);
-    EXPECT_GE(moved, 1);
-    EXPECT_LE(moved, 3);
-    for (int i = 0; i < 70; ++i) {
+    EXPECT_EQ(moved, 2);
+    int restedAfter = -1;
+    for (int i = 1; i <= 70; ++i) {
         const float x = designPos("playButton").x;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         EXPECT_NEAR(designPos("playButton").y, kParked.y, 0.01f);
+        if (restedAfter < 0 && node("playButton")->numberOfRunningActions() == 0) restedAfter = i;
         sim.frames(1);
     }
+    EXPECT_EQ(restedAfter, 60);  // counted from the move's first frame
     // Back-in-out easing: a little backwards first, a little beyond the end before settling.
     EXPECT_LT(minX, kParked.x - 1);
     EXPECT_GT(maxX, kShown.x + 1);

@@ -29,7 +29,7 @@ inline bool matches(const json& record, const json& want) {
 class ShellTest : public game_test::GameTest {
 protected:
     ShellTest() : ShellTest(sim::SimOptions{}) {}
-    explicit ShellTest(const sim::SimOptions& options) : GameTest((game_test::resetProcessGlobals(), options)) {}
+    explicit ShellTest(const sim::SimOptions& options) : GameTest((game::resetProcessState(), options)) {}
 
     std::vector<json> recordsMatching(const json& want, size_t from = 0) const {
         std::vector<json> out;

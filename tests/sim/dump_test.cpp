@@ -35,7 +35,7 @@ void expectBox(const json& node, float x, float y, float w, float h) {
 
 class Dump : public testing::Test {
 protected:
-    void SetUp() override { simtest::resetProcessGlobals(); }
+    void SetUp() override { game::resetProcessState(); }
     void TearDown() override { SetUp(); }
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 class Monkey : public testing::Test {
 protected:
-    void SetUp() override { simtest::resetProcessGlobals(); }
+    void SetUp() override { game::resetProcessState(); }
     void TearDown() override { SetUp(); }
 };
 

@@ -18,7 +18,6 @@ namespace simtest {
 
 using game_test::ofKind;
 using game_test::parseLines;
-using game_test::resetProcessGlobals;
 
 inline std::string binaryPath() { return std::string(BELLADORA_BINARY_DIR) + "/belladora-sim"; }
 

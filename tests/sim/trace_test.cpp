@@ -26,7 +26,7 @@ class FreshGlobals : public testing::Test {
 protected:
     void SetUp() override { restore(); }
     void TearDown() override { restore(); }
-    static void restore() { simtest::resetProcessGlobals(); }
+    static void restore() { game::resetProcessState(); }
 };
 
 using Trace = FreshGlobals;

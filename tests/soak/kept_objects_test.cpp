@@ -13,6 +13,7 @@
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "engine/particles.h"
+#include "game/app/process_state.h"
 #include "game/common/look_registry.h"
 #include "game/screens/MakeUpScene.h"
 #include "game/screens/SpaScene.h"
@@ -75,8 +76,7 @@ void print(const std::string& what, size_t count, const FrameCost& before, const
 class KeptObjects : public ::testing::Test {
 protected:
     KeptObjects() {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
+        game::resetProcessState();
         sim::SimOptions options;
         options.particles = true;  // the emitters run, as in the player
         sim = std::make_unique<sim::Simulator>(options);

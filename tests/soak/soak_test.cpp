@@ -10,6 +10,7 @@
 
 #include "engine/director.h"
 #include "engine/recorder.h"
+#include "game/app/process_state.h"
 #include "game/common/look_registry.h"
 #include "platform/ads.h"
 #include "tools/sim/simulator.h"
@@ -63,8 +64,7 @@ constexpr size_t kFixedSlack = 64 * 1024;
 class Soak : public ::testing::Test {
 protected:
     void SetUp() override {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
+        game::resetProcessState();
         sim = std::make_unique<sim::Simulator>();
         sim->setKeepTrace(false);
         sim->setRecordObserver([this](const engine::Record& r) {

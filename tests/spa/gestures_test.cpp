@@ -545,6 +545,102 @@ TEST_F(SpaCucumbers, TheSecondSliceStartsTheRemovalWhichEndsTheDrag) {
     expectAtView("slicesOnEyes[1]", {491.8225f * kScaleX, -600 * kScaleY});
 }
 
+// The removal ends a drag that still holds a tool: the tool goes back as a lifted finger would put it.
+TEST_F(SpaCucumbers, TheRemovalPutsBackWhateverToolTheFingerHolds) {
+    struct HeldTool {
+        int tool, page;
+        std::function<engine::Vec2()> grip;
+        std::function<void()> atRest;  // checked once the release's slide has ended
+    };
+    auto applierAtRest = [this](int i) {
+        return [this, i] { expectAtView(tp(i, "applier"), toView(225.2351f, 100.7142f)); };
+    };
+    auto showerAtRest = [this](int i) {
+        return [this, i] {
+            EXPECT_TRUE(visible(tp(i, "shower")));
+            expectAtView(tp(i, "shower"), toView(400, 85));
+            expectAtView(tp(i, "showerWater"), {2000, 2000});
+            EXPECT_FALSE(stateFlag(page(i, "showerSoundOn")));
+        };
+    };
+    auto towelAtRest = [this](int i) {
+        return [this, i] { EXPECT_FLOAT_EQ(node(tp(i, "towelInHand"))->position().y, (i == 0 ? -1000 : -600) * kScaleY); };
+    };
+    std::vector<HeldTool> rows = {
+        {1, 1, [this] { return applierGrip(0); },
+         [this] {
+             EXPECT_FALSE(visible(tp(0, "applier")));
+             EXPECT_EQ(image(tp(0, "product")), "shop_tray.png");
+         }},
+        {4, 2, [this] { return applierGrip(1); }, applierAtRest(1)},
+        {7, 3, [this] { return centreOf(tp(2, "applier")); }, applierAtRest(2)},
+        {101, 4, [this] { return applierGrip(3); }, applierAtRest(3)},
+        {999, 5, [this] { return pointIn({"tweezers"}, {"pimpleRemover"}); },
+         [this] { expectAtView("tweezers", toView(230, 80)); }},
+        {100, 5, [this] { return pointIn({"pimpleRemover"}, {"tweezers"}); },
+         [this] { expectAtView("pimpleRemover", toView(570, 100)); }},
+        {13, 6, [this] { return pointIn({"steamer"}, {slice(0), slice(1)}); },
+         [this] { expectAtView("steamer", toView(565, 145)); }},
+    };
+    const int showers[4] = {2, 5, 8, 102}, towels[4] = {3, 6, 9, 103};
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back({showers[i], i + 1, [this, i] { return centreOf(tp(i, "shower")); }, showerAtRest(i)});
+        rows.push_back({towels[i], i + 1, [this, i] { return centreOf(tp(i, "towel")); }, towelAtRest(i)});
+    }
+    // The slice laid last is still under the finger; the removal parks both below the screen.
+    auto slicesParked = [this] {
+        expectAtView(slice(0), {215 * kScaleX, 100 * kScaleY - 1000});
+        expectAtView(slice(1), {245 * kScaleX, 80 * kScaleY - 1000});
+    };
+    rows.push_back({11, 6, [this] { return grip(0); }, slicesParked});
+    rows.push_back({12, 6, [this] { return grip(1); }, slicesParked});
+
+    for (const HeldTool& row : rows) {
+        SCOPED_TRACE("tool " + std::to_string(row.tool));
+        openSpa();
+        turnTo(6);
+        const int heldSlice = row.tool == 11 ? 0 : row.tool == 12 ? 1 : -1;
+        if (heldSlice < 0) {
+            place(0);
+            place(1);
+            ASSERT_TRUE(removalPending());
+            turnTo(row.page);
+        } else {
+            place(1 - heldSlice);
+        }
+        const size_t from = mark();
+        const engine::Vec2 g = row.grip();
+        const engine::Vec2 face = heldSlice >= 0      ? eye(heldSlice)
+                                  : row.page <= 4 ? onFace(row.page - 1)
+                                                  : engine::Vec2{384, 500};
+        sim.down(g.x, g.y);
+        ASSERT_EQ(stateInt("activeTool"), row.tool);
+        for (int k = 0; k < 3; ++k) {
+            sim.move(face.x, face.y);
+            sim.frames(1);
+        }
+        for (int f = 0; f < 400 && removalPending(); ++f) sim.frames(1);
+        EXPECT_TRUE(stateFlag("cucumbersDone"));
+        EXPECT_EQ(stateInt("activeTool"), 0);
+        expectEyesOpen();
+        EXPECT_FALSE(visible("showerInHand"));
+        EXPECT_FALSE(visible("steam"));
+        // The finger is still down; the drag is over, so its moves and its lifting change nothing.
+        sim.move(g.x, g.y);
+        sim.up(g.x, g.y);
+        sim.wait(0.5);
+        row.atRest();
+        // Every loop started during the drag has been stopped by its handle.
+        std::vector<int64_t> loops, stopped;
+        for (auto& r : soundCalls(from, "playEffect"))
+            if (r.value("loop", false)) loops.push_back(r.value("handle", int64_t(-1)));
+        for (auto& r : soundCalls(from, "stopEffect")) stopped.push_back(r.value("handle", int64_t(-2)));
+        EXPECT_EQ(stopped, loops);
+        const bool shower = row.tool == 2 || row.tool == 5 || row.tool == 8 || row.tool == 102;
+        EXPECT_EQ(loops.size(), shower ? 1u : 0u);
+    }
+}
+
 TEST_F(SpaGestures, TheSteamerSteamsWhereItIsHeld) {
     openSpa();
     turnTo(6);

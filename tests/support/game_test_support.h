@@ -13,18 +13,23 @@
 #include "engine/director.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "game/app/process_state.h"
+#include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
 #include "tools/sim/simulator.h"
 
 namespace game_test {
 
-// The 480 x 320 view against the 768 x 1024 design frame, written out here so the tests do not lean on
-// the game's own conversion.
-inline constexpr float kScaleX = 480.0f / 768.0f;
-inline constexpr float kScaleY = 320.0f / 1024.0f;
+// The view against the design frame, from the two sizes' one home but worked out here so the tests do not
+// lean on the game's own conversion.
+inline constexpr float kScaleX = engine::kViewWidth / game::kDesignWidth;
+inline constexpr float kScaleY = engine::kViewHeight / game::kDesignHeight;
 
 // View points (the screen layer's space) to the design frame the simulator's commands take, and back.
-inline engine::Vec2 toDesign(engine::Vec2 view) { return {view.x * 768.0f / 480.0f, view.y * 1024.0f / 320.0f}; }
+inline engine::Vec2 toDesign(engine::Vec2 view) {
+    return {view.x * game::kDesignWidth / engine::kViewWidth,
+            view.y * game::kDesignHeight / engine::kViewHeight};
+}
 inline engine::Vec2 toView(float x, float y) { return {x * kScaleX, y * kScaleY}; }
 
 // The look registry's variables by the names the simulator's `set` takes, listed here rather than read
@@ -34,13 +39,6 @@ inline const char* const kLookNames[] = {
     "BRIDGE_EYESHADOW", "BRIDGE_LIPS",      "BRIDGE_EYELINER",    "BRIDGE_BLUZER",       "BRIDGE_DU_HAIR",
     "BRIDGE_DU_DRESS",  "BRIDGE_DU_EARING", "BRIDGE_DU_NECKLESS", "BRIDGE_DU_STOCKINGS", "BRIDGE_DU_SHOE",
     "BRIDGE_DU_GLOVE",  "BRIDGE_DU_BAG"};
-
-// The sound switch and the registry as a fresh process has them. They outlive every simulator, so a test
-// that changed them would otherwise leak into the next one; call it before a simulator launches the game.
-inline void resetProcessGlobals() {
-    MUSIC = 1;
-    for (auto& e : game::lookRegistry()) *e.value = 0;
-}
 
 // Trace lines from `since` on, parsed.
 inline std::vector<nlohmann::json> parseLines(const std::vector<std::string>& lines, size_t since = 0) {

@@ -184,15 +184,16 @@ void drawHair(Canvas& c, const Face& f, int item) {
         c.rect(cx - rx * 2, cy - ry * 3, rx * 4, ry * 2.45);
         cairo_fill(cr);
     }
-    cairo_restore(cr);
-    // A few strands so the style reads as hair.
+    // A few strands so the style reads as hair, drawn only where there is hair already (ATOP keeps the
+    // group's coverage), so none sticks out of the outline or into the open face.
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
     for (int i = -2; i <= 2; ++i) {
-        cairo_move_to(cr, cx + i * rx * 0.25, cy + ry * 1.05);
-        cairo_curve_to(cr, cx + i * rx * 0.35, cy + ry * 0.95, cx + i * rx * 0.45, cy + ry * 0.85,
-                       cx + i * rx * 0.5, cy + ry * 0.8);
+        cairo_move_to(cr, cx + i * rx * 0.2, cy + ry * 1.0);
+        cairo_curve_to(cr, cx + i * rx * 0.28, cy + ry * 0.92, cx + i * rx * 0.36, cy + ry * 0.84,
+                       cx + i * rx * 0.4, cy + ry * 0.76);
     }
     c.stroke(colour.darker(0.3), 3 * k, 0.7);
-    c.outlinedText(cx, cy + ry * 0.95, std::to_string(item), std::max(9.0, 34 * k));
+    cairo_restore(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
 }
@@ -242,11 +243,9 @@ void drawEarrings(Canvas& c, const Face& f, int item) {
                 break;
         }
     }
-    tinyNumber(c, f.cx - f.rx * 0.99 - 26 * k - 4, lobeY - 14 * k - 4, item, std::max(6.0, 28 * k));
 }
 
 void drawEyeShadow(Canvas& c, const Face& f, int item) {
-    double k = f.scale();
     int style = (item - 1) % 3;
     Rgb colour = itemColour(item);
     for (double s : kSides) {
@@ -274,7 +273,6 @@ void drawEyeShadow(Canvas& c, const Face& f, int item) {
                 break;
         }
     }
-    tinyNumber(c, f.cx, f.eyeY + f.eyeRy * 1.9, item, 15 * k);
 }
 
 void drawEyeliner(Canvas& c, const Face& f, int item) {
@@ -291,7 +289,6 @@ void drawEyeliner(Canvas& c, const Face& f, int item) {
         cairo_close_path(c.cr());
         c.fill(colour);
     }
-    tinyNumber(c, f.cx - 24 * k, f.eyeY + f.eyeRy * 0.5, item, 15 * k);
 }
 
 void drawEyelashes(Canvas& c, const Face& f, int item) {
@@ -317,7 +314,6 @@ void drawEyelashes(Canvas& c, const Face& f, int item) {
             c.stroke(colour, 2.6 * k);
         }
     }
-    tinyNumber(c, f.cx + 24 * k, f.eyeY + f.eyeRy * 0.5, item, 15 * k);
 }
 
 void drawItemBrows(Canvas& c, const Face& f, int item) {
@@ -326,7 +322,6 @@ void drawItemBrows(Canvas& c, const Face& f, int item) {
         {0.5, 0.5, 0.5},    {0.85, 0.4, 0.65}, {0.25, 0.35, 0.8}, {0.5, 0.28, 0.7}, {0.2, 0.5, 0.3}};
     double thickness = 6 + (item % 4) * 2.5, arch = 6 + ((item - 1) % 3) * 7, tilt = ((item - 1) % 4) * 3 - 3;
     drawBrows(c, f, colours[(item - 1) % 10], thickness, arch, tilt);
-    tinyNumber(c, f.cx, f.browY, item, 15 * f.scale());
 }
 
 void drawItemLips(Canvas& c, const Face& f, int item) {
@@ -334,7 +329,6 @@ void drawItemLips(Canvas& c, const Face& f, int item) {
         {0.85, 0.1, 0.2},  {0.95, 0.45, 0.6}, {0.65, 0.1, 0.3},  {0.95, 0.5, 0.3},  {0.55, 0.2, 0.6},
         {0.75, 0.45, 0.4}, {0.95, 0.2, 0.5},  {0.45, 0.05, 0.1}, {0.9, 0.65, 0.65}, {0.2, 0.2, 0.3}};
     drawLips(c, f, colours[(item - 1) % 10], 0.85 + 0.1 * ((item - 1) % 4));
-    tinyNumber(c, f.lipsX + f.lipsHalfWidth * 1.12, f.lipsY, item, 15 * f.scale());
 }
 
 void drawBlusher(Canvas& c, const Face& f, int item) {
@@ -350,7 +344,6 @@ void drawBlusher(Canvas& c, const Face& f, int item) {
         cairo_fill(c.cr());
         cairo_pattern_destroy(p);
     }
-    tinyNumber(c, f.cx + f.cheekDx, f.cheekY, item, 22 * k);
 }
 
 }  // namespace assetgen

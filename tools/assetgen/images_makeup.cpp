@@ -28,7 +28,8 @@ void body(Canvas& c, int) {
     drawHead(c, F);
 }
 
-// Item images, each at the position the screen gives its category.
+// Item images, each at the position the screen gives its category. They carry no numbers: with several
+// on the face the numbers would pile up between the eyes; the thumbnails carry them.
 void hair(Canvas& c, int n) {
     c.designFrame(368.0258, 522.9820);
     drawHair(c, F, n);
@@ -36,7 +37,6 @@ void hair(Canvas& c, int n) {
 void eyes(Canvas& c, int n) {
     c.designFrame(379.0832, 549.0380);
     drawIrises(c, F, lensColour(n));
-    tinyNumber(c, F.cx, F.eyeY, n, 15);
 }
 void eyeliner(Canvas& c, int n) {
     c.designFrame(377.0300, 555.0089);
@@ -233,7 +233,7 @@ void mascara(Canvas& c, int) {
         c.line(w / 2 - 10, 10 + i * 4, w / 2 + 10, 10 + i * 4);
         c.stroke(kBlack, 2);
     }
-    captionBelow(c, "lashes");
+    captionBelow(c, "mascara");
 }
 
 void lipstick(Canvas& c, int) {
@@ -270,12 +270,15 @@ void toolPanel(Canvas& c, int) {
     c.stroke({0.8, 0.45, 0.6}, 5);
 }
 
+// The screen widens the desk 1.3 times, so it is drawn 1.3 times narrower: its corners and lines come
+// out even.
 void sideDesk(Canvas& c, int) {
-    c.roundedRect(3, 3, 130, 594, 24);
+    cairo_scale(c.cr(), 1 / 1.3, 1);
+    c.roundedRect(3 * 1.3, 3, 130 * 1.3, 594, 24);
     c.fillPreserve({0.98, 0.9, 0.95}, 0.95);
     c.stroke({0.8, 0.45, 0.6}, 5);
     for (double y : {130.0, 300.0, 480.0}) {
-        c.line(14, y, 122, y);
+        c.line(14 * 1.3, y, 122 * 1.3, y);
         c.stroke({0.9, 0.7, 0.8}, 3);
     }
 }
@@ -318,14 +321,14 @@ void addMakeupPainters(PainterTable& t) {
     t.exact("makeup_eye-icon.png", eyeIcon);
     t.exact("makeup_eye-liner.png", [](Canvas& c, int) { stick(c, {0.2, 0.2, 0.25}, kBlack, 24, "liner"); });
     t.exact("makeup_eyeshadow-icon.png", shadowPalette);
-    t.exact("makeup_eyeshadow-brush_icon.png", [](Canvas& c, int) { brush(c, {0.6, 0.35, 0.8}, "shadow"); });
+    t.exact("makeup_eyeshadow-brush_icon.png", [](Canvas& c, int) { brush(c, {0.6, 0.35, 0.8}, "brush"); });
     t.exact("makeup_eyelash-icon.png", lashCurler);
     t.exact("makeup_eyelash-brush_icon.png", mascara);
     t.exact("makeup_eyeBrow-brush_01.png", [](Canvas& c, int) {
         stick(c, {0.55, 0.35, 0.2}, {0.3, 0.2, 0.1}, 22, "brows");
     });
     t.exact("makeup_blusher-icon..png", blusherCompact);
-    t.exact("makeup_blusher-brush_icone.png", [](Canvas& c, int) { brush(c, {0.97, 0.55, 0.6}, "blush"); });
+    t.exact("makeup_blusher-brush_icone.png", [](Canvas& c, int) { brush(c, {0.97, 0.55, 0.6}, "brush"); });
     t.exact("makeup_lips-icon.png", lipstick);
     t.exact("makeup_earring-icon.png", earringIcon);
 }

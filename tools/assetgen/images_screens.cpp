@@ -1,11 +1,16 @@
 // Backgrounds, the home and stage selection images, the chrome buttons, arrows and particle textures.
 #include <cmath>
 
+#include "tools/assetgen/figure.h"
 #include "tools/assetgen/images.h"
 
 namespace assetgen {
 
 namespace {
+
+// The banner stands over the top of every screen from the home screen on: 50 of a 640-unit-high phone,
+// 80 units of the design frame. Titles and anything else the player must see start below this line.
+constexpr double kBannerBottom = 80;
 
 void sparkles(Canvas& c, int count, double seed, Rgb colour, double alpha) {
     // A fixed scatter (golden-angle spiral), so backgrounds need no random source.
@@ -22,19 +27,53 @@ void caption(Canvas& c, double y, const std::string& s, double size, Rgb colour)
     c.outlinedText(c.width() / 2.0, y, s, c.fitTextSize(s, size, c.width() - 40), colour, kInk);
 }
 
+// The heroine in a round mirror, made up, in the middle of the home screen (design frame, y up).
+void homePortrait(Canvas& c) {
+    cairo_t* cr = c.cr();
+    c.designFrame(384, 512);
+    const double mx = 384, my = 464, mr = 236;
+    c.circle(mx, my, mr);
+    c.fillPreserve({0.99, 0.93, 0.97});
+    c.stroke({0.95, 0.75, 0.35}, 14);
+    cairo_save(cr);
+    c.circle(mx, my, mr - 7);
+    cairo_clip(cr);
+    const Face f{384, 482, 112, 140, 500, 343, 425, 25, 11, 532, 460, 384, 408, 30, 442, 66};
+    Rgb dress{0.95, 0.45, 0.65};
+    c.rect(f.cx - 26, f.cy - f.ry * 1.25, 52, 80);
+    c.fill(kSkin);
+    cairo_move_to(cr, f.cx - 230, my - mr);
+    cairo_curve_to(cr, f.cx - 220, 320, f.cx - 140, 322, f.cx - 40, 326);
+    cairo_curve_to(cr, f.cx - 20, 296, f.cx + 20, 296, f.cx + 40, 326);
+    cairo_curve_to(cr, f.cx + 140, 322, f.cx + 220, 320, f.cx + 230, my - mr);
+    cairo_close_path(cr);
+    c.fill(dress);
+    drawHead(c, f);
+    drawBlusher(c, f, 2);
+    drawEyeShadow(c, f, 9);
+    drawEyeWhites(c, f);
+    drawIrises(c, f, lensColour(2));
+    drawEyelashes(c, f, 1);
+    drawItemBrows(c, f, 1);
+    drawItemLips(c, f, 1);
+    drawHair(c, f, 2);
+    drawEarrings(c, f, 3);
+    cairo_restore(cr);
+    cairo_identity_matrix(cr);
+}
+
 void homeBackground(Canvas& c, int) {
     c.verticalGradient({0.98, 0.7, 0.85}, {0.62, 0.42, 0.85});
     sparkles(c, 40, 0.3, kWhite, 0.55);
-    c.ellipse(384, 560, 250, 250);
-    c.fill(kWhite, 0.18);
+    homePortrait(c);
     caption(c, 190, "Belladora", 110, {1, 0.9, 0.97});
-    c.text(384, 290, "beauty salon", 42, kWhite);
+    c.outlinedText(384, 282, "beauty salon", 40);
 }
 
 void levelBackground(Canvas& c, int) {
     c.verticalGradient({0.8, 0.72, 0.98}, {0.98, 0.76, 0.86});
     sparkles(c, 30, 1.1, kWhite, 0.5);
-    caption(c, 70, "Choose a stage", 60, kWhite);
+    caption(c, kBannerBottom + 40, "Choose a stage", 56, kWhite);
 }
 
 void spaBackground(Canvas& c, int) {
@@ -44,17 +83,20 @@ void spaBackground(Canvas& c, int) {
     c.stroke({0.62, 0.84, 0.86}, 4);
     c.rect(0, 860, 768, 164);
     c.fill({0.6, 0.8, 0.83});
-    c.text(660, 60, "spa", 48, {0.3, 0.55, 0.6});
+    c.outlinedText(650, kBannerBottom + 46, "spa", 52, kWhite, {0.3, 0.55, 0.6});
 }
 
 void makeupBackground(Canvas& c, int) {
     c.verticalGradient({1, 0.88, 0.8}, {0.95, 0.72, 0.68});
-    c.roundedRect(60, 40, 648, 820, 60);
+    // The mirror's frame and its lights start below the banner.
+    const double top = kBannerBottom + 30;
+    c.roundedRect(60, top, 648, 860 - top, 60);
     c.fillPreserve({0.93, 0.96, 1}, 0.8);
     c.stroke({0.85, 0.65, 0.35}, 18);
     for (int i = 0; i < 7; ++i) {
-        c.circle(100 + i * 94.7, 40, 16);
-        c.fill({1, 0.97, 0.75});
+        c.circle(110 + i * 91.3, top, 14);
+        c.fillPreserve({1, 0.97, 0.75});
+        c.stroke({0.95, 0.8, 0.4}, 3);
     }
     c.text(384, 960, "makeup", 48, {0.7, 0.4, 0.4});
 }
@@ -63,13 +105,16 @@ void dressupBackground(Canvas& c, int) {
     c.verticalGradient({0.99, 0.85, 0.9}, {0.9, 0.8, 0.95});
     c.rect(0, 900, 768, 124);
     c.fill({0.8, 0.62, 0.5});
-    c.line(40, 60, 560, 60);
+    // The clothes rail hangs below the banner and right of the settings button (x 26 to 122, y 164 to
+    // 260 of this picture), so no garment hides behind either.
+    const double rail = kBannerBottom + 22;
+    c.line(150, rail, 600, rail);
     c.stroke({0.6, 0.6, 0.65}, 10);
     for (int i = 0; i < 6; ++i) {
-        double x = 80 + i * 90;
-        c.line(x, 60, x, 90);
+        double x = 180 + i * 78;
+        c.line(x, rail, x, rail + 24);
         c.stroke({0.6, 0.6, 0.65}, 4);
-        c.roundedRect(x - 30, 90, 60, 120, 14);
+        c.roundedRect(x - 28, rail + 24, 56, 110, 14);
         c.fill(itemColour(i + 1), 0.35);
     }
     c.text(130, 960, "dress up", 40, {0.55, 0.35, 0.45});
@@ -83,11 +128,16 @@ void finalBackground(Canvas& c, int) {
     c.fill({0.75, 0.08, 0.15});
     c.rect(658, 0, 110, 1024);
     c.fill({0.75, 0.08, 0.15});
-    c.rect(0, 0, 768, 70);
+    // A plain valance where the banner stands; the title is on the stage floor, under the shoes.
+    c.rect(0, 0, 768, kBannerBottom + 4);
     c.fill({0.6, 0.05, 0.12});
+    for (int i = 0; i < 12; ++i) {
+        c.ellipse(32 + i * 64, kBannerBottom + 4, 32, 14);
+        c.fill({0.6, 0.05, 0.12});
+    }
     c.rect(0, 930, 768, 94);
     c.fill({0.45, 0.28, 0.2});
-    caption(c, 36, "Your look!", 50, {1, 0.9, 0.6});
+    caption(c, 978, "Your look!", 52, {1, 0.9, 0.6});
 }
 
 void playButton(Canvas& c, int) {
@@ -204,8 +254,29 @@ void settingsButton(Canvas& c, int) {
     });
 }
 
+// The home and restart pictures also stand on the final showcase, which shows them 0.7 times as wide as
+// high (0.7 x frameScaleX across, 0.5 x frameScaleX = 1.0 x frameScaleY up). They are drawn 1 / 0.7 times
+// wider than they look, so their discs and pictograms come out round there. In the settings column, at
+// the plain frame scale, the same pictures are wide ovals that still hide behind the settings disc while
+// the panel is closed.
+constexpr double kShowcaseSqueeze = 0.7;
+
+void showcaseButton(Canvas& c, Rgb colour, const std::string& label,
+                    const std::function<void(Canvas&)>& icon) {
+    c.centred();
+    cairo_scale(c.cr(), 1 / kShowcaseSqueeze, 1);
+    double r = (c.width() / 2.0 - 3) * kShowcaseSqueeze;
+    c.circle(0, 0, r);
+    c.fillPreserve(colour);
+    c.stroke(kWhite, 3);
+    cairo_scale(c.cr(), 0.74, 0.74);
+    icon(c);
+    cairo_scale(c.cr(), 1 / 0.74, 1 / 0.74);
+    c.outlinedText(0, -r * 0.6, label, c.fitTextSize(label, 12, r * 1.55));
+}
+
 void homeButton(Canvas& c, int) {
-    roundButton(c, {0.95, 0.55, 0.2}, "home", [](Canvas& c) {
+    showcaseButton(c, {0.95, 0.55, 0.2}, "home", [](Canvas& c) {
         cairo_t* cr = c.cr();
         cairo_move_to(cr, 0, 36);
         cairo_line_to(cr, 26, 12);
@@ -242,7 +313,7 @@ void musicOff(Canvas& c, int) {
 }
 
 void refreshButton(Canvas& c, int) {
-    roundButton(c, {0.9, 0.3, 0.35}, "restart", [](Canvas& c) {
+    showcaseButton(c, {0.9, 0.3, 0.35}, "restart", [](Canvas& c) {
         cairo_new_sub_path(c.cr());
         cairo_arc(c.cr(), 0, 12, 20, 0.5, 2 * M_PI - 0.3);
         c.stroke(kWhite, 7);
@@ -270,8 +341,12 @@ void particleStar(Canvas& c, int) {
     c.fill(kWhite);
 }
 
+// The sparkle effects (hair, clothes, ears, hands, eyes) are all shown half as wide as high (the dress-up
+// screen scales them by frameScaleY, the makeup screen by 1.7 x frameScaleY), and particles are square
+// in the effect's own units: the sparkle is drawn twice as wide as high so it comes out even.
 void particleSparkle(Canvas& c, int) {
     c.centred();
+    cairo_scale(c.cr(), 1, 0.5);
     cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 16);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.8);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
@@ -292,8 +367,11 @@ void particleDrop(Canvas& c, int) {
     c.fill(kWhite);
 }
 
+// The steam effect keeps the plain view scale, which shows it twice as high as wide: the puff is drawn as
+// a wide oval so each one comes out round.
 void particleSmoke(Canvas& c, int) {
     c.centred();
+    cairo_scale(c.cr(), 1, 0.5);
     cairo_pattern_t* puff = cairo_pattern_create_radial(0, 0, 0, 0, 0, 31);
     cairo_pattern_add_color_stop_rgba(puff, 0, 1, 1, 1, 0.9);
     cairo_pattern_add_color_stop_rgba(puff, 0.5, 1, 1, 1, 0.45);

@@ -10,6 +10,42 @@ namespace {
 
 const Face& F = kSpaFace;
 
+// The lower edge of the shower cap's rolled rim ("spasection_head towel.png"): the dirt overlay draws
+// above the cap, so nothing meant for the face may reach higher than this.
+constexpr double kCapEdgeY = 598;
+
+// Clips to the face below the cap.
+void clipToFace(Canvas& c, double grow) {
+    cairo_t* cr = c.cr();
+    c.ellipse(F.cx, F.cy, F.rx * grow, F.ry * grow);
+    cairo_clip(cr);
+    c.rect(F.cx - F.rx * 2, F.cy - F.ry * 2, F.rx * 4, kCapEdgeY - (F.cy - F.ry * 2));
+    cairo_clip(cr);
+}
+
+// Smudges of dirt, design frame: on the cheeks, the temples, beside the nose and the chin, clear of the
+// eyes, brows and lips. The dirt overlay draws above the foam and the lotions, so the masks leave these
+// spots out and the dirt never lies on top of them: it shows through until the final shower.
+struct Smudge {
+    double x, y, rx, ry, tilt;
+};
+constexpr Smudge kSmudges[] = {
+    {300, 455, 27, 17, 10}, {488, 452, 25, 16, -12}, {335, 398, 17, 11, -8},  {452, 394, 19, 12, 15},
+    {248, 505, 13, 20, 0},  {538, 500, 12, 18, 0},   {392, 560, 13, 8, 0},    {362, 470, 9, 7, 20},
+    {424, 468, 9, 7, -20},  {335, 318, 15, 9, 10},   {452, 314, 16, 10, -10},
+};
+
+// One smudge as a path: a blob and a smaller blob beside it, grown by `grow` units all round.
+void smudgePath(Canvas& c, const Smudge& s, double grow) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, s.x, s.y);
+    cairo_rotate(cr, s.tilt * M_PI / 180);
+    c.ellipse(0, 0, s.rx + grow, s.ry + grow);
+    c.ellipse(s.rx * 0.75, -s.ry * 0.55, s.rx * 0.45 + grow, s.ry * 0.5 + grow);
+    cairo_restore(cr);
+}
+
 // Shoulders and neck under the head, in the given clothes.
 void shoulders(Canvas& c, const Face& f, Rgb clothes, double bottom) {
     cairo_t* cr = c.cr();
@@ -79,18 +115,20 @@ void closedEyes(Canvas& c, int) {
 
 void dirtyFace(Canvas& c, int) {
     c.designFrame(389.9975, 499.0325);
-    cairo_t* cr = c.cr();
-    c.ellipse(F.cx, F.cy, F.rx * 0.98, F.ry * 0.98);
-    cairo_clip(cr);
-    // A fixed scatter of smudges over the skin.
-    for (int i = 0; i < 26; ++i) {
-        double a = i * 2.39996, r = std::sqrt((i + 0.5) / 26.0);
-        double x = F.cx + std::cos(a) * r * F.rx * 0.9, y = F.cy + 15 + std::sin(a) * r * F.ry * 0.85;
-        c.ellipse(x, y, 22 + (i % 4) * 8, 14 + (i % 3) * 6);
-        c.fill({0.45, 0.32, 0.2}, 0.45);
+    clipToFace(c, 0.97);
+    Rgb mud{0.45, 0.32, 0.2};
+    for (const Smudge& s : kSmudges) {
+        smudgePath(c, s, 0);
+        c.fill(mud, 0.55);
+        cairo_t* cr = c.cr();
+        for (int i = 0; i < 4; ++i) {  // a few specks in each
+            double a = i * 2.1 + s.x * 0.01;
+            c.circle(s.x + std::cos(a) * s.rx * 0.5, s.y + std::sin(a) * s.ry * 0.45, 2.2);
+        }
+        c.colour(mud.darker(0.35), 0.7);
+        cairo_fill(cr);
     }
-    c.paint({0.55, 0.42, 0.3}, 0.15);
-    cairo_reset_clip(cr);
+    cairo_reset_clip(c.cr());
 }
 
 void eyebrow(Canvas& c, int) {
@@ -105,10 +143,14 @@ void hair(Canvas& c, double lean) {
     c.stroke({0.2, 0.12, 0.08}, 3.5);
 }
 
-// The masks cover the head oval; their opacity is the amount of foam or lotion on the face.
+// The masks cover the face below the cap, all but the dirt; their opacity is the amount of foam or lotion
+// on the face.
 void mask(Canvas& c, Rgb colour, const std::string& label, bool foam) {
     c.designFrame(391.9865, 478.0558);
-    c.ellipse(F.cx, F.cy, F.rx * 1.02, F.ry * 1.02);
+    cairo_t* cr = c.cr();
+    cairo_push_group(cr);
+    clipToFace(c, 0.99);
+    c.ellipse(F.cx, F.cy, F.rx, F.ry);
     c.fill(colour, 0.85);
     if (foam) {
         for (int i = 0; i < 60; ++i) {
@@ -126,7 +168,16 @@ void mask(Canvas& c, Rgb colour, const std::string& label, bool foam) {
             c.stroke(colour.lighter(0.5), 8, 0.8);
         }
     }
-    c.outlinedText(F.cx, F.cy - 140, label, 24, kWhite, colour.darker(0.5));
+    c.outlinedText(F.cx, F.cy - 188, label, 22, kWhite, colour.darker(0.5));
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (const Smudge& s : kSmudges) {
+        smudgePath(c, s, 3);
+        cairo_fill(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_reset_clip(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void toolPanel(Canvas& c, int) {

@@ -34,7 +34,8 @@ struct Recipe {
 // Units: an effect's numbers are in its own units, which the game scales: the frame scale for
 // "Back_Stars" and "Clean Stars" (design units), 0.375 screen points for the shower water, 1 screen point
 // (1.6 design units across) for the steam, and frameScaleY (half a design unit across) for the dress-up
-// sparkles.
+// sparkles. All but the first two come out twice as high as wide; their textures are drawn the other way
+// round to make up for it, and their particles do not spin, which would undo that.
 const std::map<std::string, Recipe>& recipes() {
     static const std::map<std::string, Recipe> table = [] {
         std::map<std::string, Recipe> t;
@@ -66,7 +67,6 @@ const std::map<std::string, Recipe>& recipes() {
         r.sourceVariancex = 10, r.sourceVariancey = 3;
         r.start = {1, 1, 1, 0.45}, r.startVariance = {0, 0, 0, 0.1}, r.finish = {1, 1, 1, 0};
         r.startSize = 16, r.startSizeVariance = 4, r.finishSize = 42, r.finishSizeVariance = 8;
-        r.rotationEnd = 90, r.rotationEndVariance = 90;
         r.blendSource = 770, r.blendDestination = 771;
         r.texture = "particle_smoke.png";
         t["Smoke.plist"] = r;
@@ -86,7 +86,7 @@ const std::map<std::string, Recipe>& recipes() {
         r.angle = 270, r.angleVariance = 30, r.speed = 60, r.speedVariance = 30, r.gravityy = -80;
         r.sourceVariancex = 120, r.sourceVariancey = 20;
         r.start = {1, 0.7, 0.9, 1}, r.startVariance = {0, 0.2, 0.1, 0}, r.finish = {1, 1, 1, 0};
-        r.startSize = 36, r.startSizeVariance = 10, r.finishSize = 8;
+        r.startSize = 54, r.startSizeVariance = 14, r.finishSize = 12;
         r.texture = "particle_sparkle.png";
         t["Hair_partical.plist"] = r;
 
@@ -95,9 +95,8 @@ const std::map<std::string, Recipe>& recipes() {
         r.angle = 90, r.angleVariance = 180, r.speed = 160, r.speedVariance = 50;
         r.sourceVariancex = 40, r.sourceVariancey = 40;
         r.start = {0.35, 0.6, 1, 1}, r.startVariance = {0.1, 0.1, 0, 0}, r.finish = {0.6, 0.8, 1, 0};
-        r.startSize = 44, r.startSizeVariance = 10, r.finishSize = 6;
-        r.rotationEnd = 270, r.rotationEndVariance = 90;
-        r.texture = "particle_star.png";
+        r.startSize = 64, r.startSizeVariance = 14, r.finishSize = 8;
+        r.texture = "particle_sparkle.png";
         t["star_blue.plist"] = r;
 
         r = {};  // A small twinkle at an ear, a hand or an eye.
@@ -105,7 +104,7 @@ const std::map<std::string, Recipe>& recipes() {
         r.angle = 90, r.angleVariance = 180, r.speed = 70, r.speedVariance = 20;
         r.sourceVariancex = 6, r.sourceVariancey = 6;
         r.start = {1, 0.9, 0.5, 1}, r.startVariance = {0, 0.1, 0.3, 0}, r.finish = {1, 1, 1, 0};
-        r.startSize = 30, r.startSizeVariance = 8, r.finishSize = 4;
+        r.startSize = 44, r.startSizeVariance = 10, r.finishSize = 6;
         r.texture = "particle_sparkle.png";
         t["star_earring.plist"] = r;
         return t;

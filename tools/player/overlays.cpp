@@ -7,7 +7,7 @@
 #include "engine/director.h"
 #include "platform/ads.h"
 #include "tools/player/tiny_font.h"
-#include "tools/sim/dump.h"
+#include "host/dump.h"
 
 namespace player {
 
@@ -72,7 +72,7 @@ void drawNodeOutlines(SDL_Renderer* r, int w, int h) {
         engine::Layer* layer = scene ? scene->layer() : nullptr;
         if (!layer) continue;
         const engine::Affine layerToWorld = layer->nodeToWorldTransform();
-        sim::forEachNodeUnder(*layer, [&](const engine::Node& node, const engine::Affine& toLayer, int, int) {
+        host::forEachNodeUnder(*layer, [&](const engine::Node& node, const engine::Affine& toLayer, int, int) {
             const engine::Size size = node.contentSize();
             const engine::Rect box =
                 engine::transformRect(engine::Rect(0, 0, size.width, size.height), layerToWorld * toLayer);

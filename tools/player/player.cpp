@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +14,8 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/director.h"
-#include "engine/draw_list.h"
-#include "game/app/game_application.h"
-#include "game/app/game_config.h"
-#include "game/common/look_registry.h"
-#include "platform/activity_bridge.h"
 #include "platform/ads.h"
 #include "tools/player/overlays.h"
-#include "tools/sim/dump.h"
-#include "tools/sim/json_line.h"
 
 #ifndef BELLADORA_DEFAULT_ASSETS
 #define BELLADORA_DEFAULT_ASSETS "assets"
@@ -31,89 +25,38 @@ namespace player {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
+using host::kFrameSeconds;
 // At most this many frames catch up after a stall, so the game never jumps ahead (1/20 s).
 constexpr int kMaxFramesPerDraw = 3;
 // A shown interstitial closes by itself after this many frames (3 s) unless tapped first.
 constexpr uint64_t kInterstitialFrames = 180;
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return bool(in) || in.eof();
+bool sameQuads(const engine::DrawList& a, const engine::DrawList& b) {
+    if (a.viewWidth != b.viewWidth || a.viewHeight != b.viewHeight || a.quads.size() != b.quads.size()) return false;
+    for (size_t i = 0; i < a.quads.size(); ++i) {
+        const engine::DrawQuad &p = a.quads[i], &q = b.quads[i];
+        if (p.texture != q.texture || p.blend != q.blend || p.node != q.node) return false;
+        for (int k = 0; k < 4; ++k) {
+            const engine::DrawVertex &u = p.v[k], &v = q.v[k];
+            if (u.x != v.x || u.y != v.y || u.u != v.u || u.v != v.v || u.r != v.r || u.g != v.g || u.b != v.b ||
+                u.a != v.a)
+                return false;
+        }
+    }
+    return true;
 }
 
-engine::KeyCode keyCodeOf(const std::string& name) {
-    if (name == "back") return engine::KeyCode::Back;
-    if (name == "menu") return engine::KeyCode::Menu;
-    if (name == "enter") return engine::KeyCode::Enter;
-    return engine::KeyCode::Other;
+// What the overlay shows besides the scene: a change here is a change of the picture.
+std::string overlayState(bool outlines, double interstitialSecondsLeft) {
+    auto& ads = platform::ads::Service::get();
+    std::string s = outlines ? "O" : "-";
+    for (const platform::ads::BannerView* b : ads.shownBanners()) s += "b" + std::to_string(b->number());
+    if (ads.interstitialShowing())
+        s += "i" + std::to_string(int(std::ceil(std::max(0.0, interstitialSecondsLeft))));
+    return s;
 }
 
 }  // namespace
-
-std::vector<ReplayOp> expandScript(const std::vector<sim::ScriptCommand>& script) {
-    using Kind = sim::ScriptCommand::Kind;
-    std::vector<ReplayOp> ops;
-    auto frames = [&](uint64_t n) {
-        if (n == 0) return;
-        if (!ops.empty() && ops.back().frames) {
-            ops.back().count += n;
-        } else {
-            ReplayOp op;
-            op.frames = true;
-            op.count = n;
-            ops.push_back(op);
-        }
-    };
-    auto command = [&](Kind kind, double x, double y, const sim::ScriptCommand& from) {
-        ReplayOp op;
-        op.command = from;
-        op.command.kind = kind;
-        op.command.num[0] = x;
-        op.command.num[1] = y;
-        ops.push_back(op);
-    };
-    for (const sim::ScriptCommand& c : script) {
-        switch (c.kind) {
-            case Kind::Wait: frames(uint64_t(std::llround(c.num[0] * 60.0))); break;
-            case Kind::Frames: frames(uint64_t(c.num[0])); break;
-            case Kind::Tap:
-                command(Kind::Down, c.num[0], c.num[1], c);
-                frames(1);
-                command(Kind::Up, c.num[0], c.num[1], c);
-                frames(1);
-                break;
-            case Kind::Drag: {
-                // The same points as the simulator: floats in, evenly spaced, the last one exact.
-                const float x1 = float(c.num[0]), y1 = float(c.num[1]), x2 = float(c.num[2]), y2 = float(c.num[3]);
-                const int n = int(c.num[4]);
-                command(Kind::Down, x1, y1, c);
-                for (int i = 1; i <= n; ++i) {
-                    const double k = double(i) / n;
-                    if (i == n) {
-                        command(Kind::Move, x2, y2, c);
-                    } else {
-                        command(Kind::Move, float(x1 + (double(x2) - x1) * k), float(y1 + (double(y2) - y1) * k), c);
-                    }
-                    frames(1);
-                }
-                command(Kind::Up, x2, y2, c);
-                frames(1);
-                break;
-            }
-            default: {
-                ReplayOp op;
-                op.command = c;
-                ops.push_back(op);
-            }
-        }
-    }
-    return ops;
-}
 
 Player::Player(PlayerOptions options, Clock::time_point processStart)
     : options_(std::move(options)), processStart_(processStart), outlines_(options_.outlines) {}
@@ -121,29 +64,23 @@ Player::Player(PlayerOptions options, Clock::time_point processStart)
 Player::~Player() { closeDown(); }
 
 int Player::prepare() {
-    game::GameConfig config;
     std::string error;
-    const bool ok = options_.configPath.empty()
-                        ? game::parseGameConfig(game::builtInConfigText(), "built-in configuration", config, error)
-                        : game::loadGameConfig(options_.configPath, config, error);
-    if (!ok) {
-        note(error.empty() ? "cannot load the configuration" : error);
+    if (!host::loadConfig(options_.configPath, config_, error)) {
+        note(error);
         return 2;
     }
-    game::setGameConfig(config);
-
     if (!options_.replayPath.empty()) {
         std::string text;
-        if (!readFile(options_.replayPath, text)) {
-            note("cannot read the script " + options_.replayPath);
+        if (!host::readScriptFile(options_.replayPath, text, error)) {
+            note(error);
             return 2;
         }
-        std::vector<sim::ScriptCommand> script;
-        if (!sim::parseScript(text, script, error)) {
+        std::vector<host::ScriptCommand> script;
+        if (!host::parseScript(text, script, error)) {
             note(options_.replayPath + ": " + error);
             return 2;
         }
-        replay_ = expandScript(script);
+        replay_ = std::make_unique<host::ScriptPlayer>(std::move(script));
         replaying_ = true;
     }
     if (!options_.recordPath.empty() && !writer_.open(options_.recordPath, error)) {
@@ -180,15 +117,46 @@ bool Player::openWindow(std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    // A touch screen's fingers arrive as the mouse; the mouse is never turned into touches.
+    // The mouse is never turned into touches; touches turned into the mouse are recognised and dropped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
-                               options_.windowHeight, flags);
+
+    int w = options_.windowWidth, h = options_.windowHeight;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (w > usable.w || h > usable.h)) {
+        // The largest 3:4 window the display has room for.
+        const int fitH = std::min(usable.h, usable.w * 4 / 3);
+        const int nw = std::max(16, fitH * 3 / 4), nh = std::max(16, fitH);
+        note("--window " + std::to_string(w) + "x" + std::to_string(h) + " does not fit the display's " +
+             std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening " + std::to_string(nw) + "x" +
+             std::to_string(nh));
+        w = nw;
+        h = nh;
+    }
+    windowedW_ = w;
+    windowedH_ = h;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_DisplayMode desktop{};
+    if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        // Opened at the desktop's size, so the picture has the real size with or without a window manager.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(0, &bounds);
+        x = bounds.x;
+        y = bounds.y;
+        w = desktop.w;
+        h = desktop.h;
+        fullscreen_ = true;
+    }
+    window_ = SDL_CreateWindow("Belladora", x, y, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
+    }
+    if (fullscreen_) {
+        windowedX_ = SDL_WINDOWPOS_CENTERED;
+        windowedY_ = SDL_WINDOWPOS_CENTERED;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -201,49 +169,36 @@ bool Player::openWindow(std::string& error) {
     } else {
         audio_ = std::make_unique<engine::sdl::SdlAudio>();
     }
+    // Making the renderer may have hidden and shown the window again (to give it another kind of
+    // surface): those are no comings and goings of the player's.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     backend_ = std::make_unique<engine::sdl::SdlBackend>(renderer_, audio_.get());
-    // The player draws once per display frame itself, however many game frames that took.
+    // The player draws itself, once per display frame at most and only when the picture changed.
     backend_->setDrawing(false);
-    backend_->setOverlay([this](SDL_Renderer* r, const engine::DrawList&) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        if (outlines_) drawNodeOutlines(r, w, h);
-        double left = double(kInterstitialFrames - std::min(kInterstitialFrames, frame_ - interstitialSince_)) / 60.0;
-        drawAdStandIns(r, w, h, interstitialSeen_ ? left : 3.0);
-    });
-    backend_->setFirstPresentHook([this] {
-        auto ms = std::chrono::duration<double, std::milli>(Clock::now() - processStart_).count();
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "first frame drawn after %.1f ms", ms);
-        note(buf);
-    });
     return true;
 }
 
 void Player::launch() {
+    host::LaunchOptions launch;
+    launch.assets = options_.assets;
+    launch.seed = 1;
+    launch.ads.interstitialClosesAtOnce = false;
+    launch.interstitialFrames = kInterstitialFrames;
+    launch.particles = true;
+    launch.backend = backend_.get();
+    session_.setSink(&recorder_);
+    session_.setScreenshotWriter([this](const std::string& path, std::string& error) {
+        return captureWindow(path, error);
+    });
+    session_.setCommandObserver([this](const host::ScriptCommand& c) { writer_.command(c); });
+    session_.launch(launch, config_);
+
     engine::Director& d = engine::Director::get();
-    engine::setRecorder(&recorder_);
-    d.setBackend(backend_.get());
-    d.setSeed(1);
-    d.reset();
-    d.textureCache().clear();
-    d.audio().reset();
-    d.setAssetRoot(options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets);
-    d.setParticlesEnabled(true);
-
-    platform::ads::ServiceOptions ads;
-    ads.interstitialClosesAtOnce = false;
-    platform::ads::Service::get().reset();
-    platform::ads::Service::get().configure(ads);
-
-    platform::jni::installHostMethods();
-    JNI_OnLoad(nullptr, nullptr);
-    game::gameApplication()->applicationDidFinishLaunching();
-
     if (engine::RenderView* view = d.renderView()) {
         SDL_SetWindowTitle(window_, view->title.c_str());
         int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
         view->frameSize = engine::Size(float(w), float(h));
     }
 }
@@ -253,9 +208,9 @@ void Player::closeDown() {
     if (backend_) {
         engine::Director::get().reset();  // the screens go while the recorder still listens
         engine::Director::get().setBackend(nullptr);
-        platform::jni::clearHostMethods();
     }
-    if (&engine::recorder() == &recorder_) engine::setRecorder(nullptr);
+    session_.setSink(nullptr);
+    pausedAudio_.clear();
     backend_.reset();
     audio_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -268,6 +223,13 @@ void Player::closeDown() {
 }
 
 int Player::run() {
+    if (int status = start()) return status;
+    while (tick()) {
+    }
+    return finish();
+}
+
+int Player::start() {
     if (int status = prepare()) return status;
     std::string error;
     if (!openWindow(error)) {
@@ -276,265 +238,354 @@ int Player::run() {
         return 1;
     }
     launch();
-    draw();  // frame 0: the home screen as launched
+    started_ = true;
+    drawIfChanged();  // frame 0: the home screen as launched
+    last_ = Clock::now();
+    owed_ = 0;
+    return 0;
+}
 
-    auto last = Clock::now();
-    double owed = 0;
-    while (!quit_) {
-        pollEvents();
-        if (quit_) break;
-        auto now = Clock::now();
-        owed += std::chrono::duration<double>(now - last).count();
-        last = now;
-        owed = std::min(owed, kMaxFramesPerDraw * kFrameSeconds);
-        int ran = 0;
-        while (owed >= kFrameSeconds && !quit_) {
-            if (replaying_ && !replayCommands()) {
-                quit_ = true;
-                break;
-            }
-            step();
-            if (replaying_) ++replayFramesDone_;
-            owed -= kFrameSeconds;
-            ++ran;
-            if (engine::Director::get().hasEnded()) quit_ = true;
-        }
-        if (ran > 0 || screenshotAsked_) {
-            draw();
-        } else {
-            SDL_Delay(1);
+bool Player::checkOutputs() {
+    if (outputFailed_) return false;
+    if (!recorder_.traceOk()) {
+        note("cannot write the trace " + options_.tracePath);
+        outputFailed_ = true;
+    } else if (!writer_.ok()) {
+        note("cannot write the recording " + options_.recordPath);
+        outputFailed_ = true;
+    }
+    return !outputFailed_;
+}
+
+int Player::finish() {
+    if (!started_) return status_;
+    started_ = false;
+    const bool recordOk = writer_.isOpen() ? writer_.finish() : writer_.ok();
+    if (trace_.is_open()) {
+        trace_.flush();
+        trace_.close();
+        if (trace_.fail() && !outputFailed_) {
+            note("cannot write the trace " + options_.tracePath);
+            outputFailed_ = true;
+            status_ = 1;
         }
     }
-    int status = status_;
+    if (!recordOk || !recorder_.traceOk()) {
+        checkOutputs();
+        status_ = 1;
+    }
+    const int status = status_;
     closeDown();
     return status;
 }
 
-void Player::step() {
-    noteInterstitial();
-    ++frame_;
-    writer_.frame();
-    auto& service = platform::ads::Service::get();
-    service.advance(kFrameSeconds);
-    engine::Director::get().mainLoop(float(kFrameSeconds));
-    noteInterstitial();
-    if (interstitialSeen_ && frame_ - interstitialSince_ >= kInterstitialFrames) {
-        service.closeInterstitial();
-        interstitialSeen_ = false;
+bool Player::tick() {
+    if (quit_ || !started_) return false;
+    SDL_Event e;
+    if (paused_) {
+        // Nothing runs and nothing is drawn until the window comes back: sleep in the event queue.
+        if (SDL_WaitEvent(&e)) handleEvent(e);
     }
-}
+    while (!quit_ && SDL_PollEvent(&e)) handleEvent(e);
+    if (quit_) return false;
 
-void Player::noteInterstitial() {
-    if (!platform::ads::Service::get().interstitialShowing()) {
-        interstitialSeen_ = false;
-    } else if (!interstitialSeen_) {
-        interstitialSeen_ = true;
-        interstitialSince_ = frame_;  // shown between frames or during the frame just run
+    const auto now = Clock::now();
+    if (paused_) {
+        last_ = now;
+        owed_ = 0;
+        return true;
     }
-}
-
-void Player::draw() {
-    if (screenshotAsked_) {
-        screenshotAsked_ = false;
-        std::string name = nextScreenshotName(), error;
-        if (captureWindow(name, error)) {
-            std::error_code ec;
-            note("screenshot saved to " + std::filesystem::absolute(name, ec).string());
+    owed_ += std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    owed_ = std::min(owed_, kMaxFramesPerDraw * kFrameSeconds);
+    int ran = 0;
+    while (owed_ >= kFrameSeconds && !quit_) {
+        if (replaying_) {
+            if (!replayFrame()) {
+                quit_ = true;
+                break;
+            }
         } else {
-            note(error);
+            step();
+        }
+        owed_ -= kFrameSeconds;
+        ++ran;
+        if (session_.ended()) quit_ = true;
+        if (!checkOutputs()) {
+            status_ = 1;
+            quit_ = true;
         }
     }
-    engine::DrawList list;
-    engine::Director::get().buildDrawList(list);
-    backend_->present(list);
+    if (quit_) return false;
+    const uint64_t drawnBefore = framesDrawn_;
+    if (ran > 0 || screenshotAsked_ || redraw_) drawIfChanged();
+    if (framesDrawn_ == drawnBefore) {
+        // Nothing drawn, so no vertical sync paced this turn: wait for the next frame's time (or an event).
+        const double ms = (kFrameSeconds - owed_) * 1000.0;
+        if (ms >= 1.0 && SDL_WaitEventTimeout(&e, int(ms))) handleEvent(e);
+    }
+    return !quit_;
 }
 
-bool Player::replayCommands() {
-    while (replayAt_ < replay_.size()) {
-        const ReplayOp& op = replay_[replayAt_];
-        if (op.frames) {
-            if (replayFramesDone_ < op.count) return true;  // the next frame belongs to this run
-            replayFramesDone_ = 0;
-            ++replayAt_;
-            continue;
+void Player::step() {
+    writer_.frame();
+    session_.frame();
+}
+
+bool Player::replayFrame() {
+    using Kind = host::ScriptPlayer::Step::Kind;
+    while (!session_.ended()) {
+        const host::ScriptPlayer::Step s = replay_->next();
+        if (s.kind == Kind::End) return false;
+        if (s.kind == Kind::Frame) {
+            step();
+            return true;
         }
-        ++replayAt_;
-        if (!apply(op.command)) return false;
-        if (engine::Director::get().hasEnded()) return false;
+        std::string error;
+        if (session_.apply(*s.command, error) != 0) {
+            note(error);
+            status_ = 1;
+            return false;
+        }
     }
     return false;
 }
 
-bool Player::apply(const sim::ScriptCommand& c) {
-    using Kind = sim::ScriptCommand::Kind;
-    const float x = float(c.num[0]), y = float(c.num[1]);
-    switch (c.kind) {
-        case Kind::Down: touch("down", x, y); break;
-        case Kind::Move: touch("move", x, y); break;
-        case Kind::Up: touch("up", x, y); break;
-        case Kind::Key: key(c.text); break;
-        case Kind::Background: background(); break;
-        case Kind::Foreground: foreground(); break;
-        case Kind::Set: {
-            int* target = c.text == "MUSIC" ? &MUSIC : nullptr;
-            for (auto& e : game::lookRegistry())
-                if (c.text == e.name) target = e.value;
-            if (target) *target = int(int64_t(c.num[0]));
-            writer_.command("set " + c.text + " " + std::to_string(int64_t(c.num[0])));
-            break;
-        }
-        case Kind::Dump: {
-            sim::JsonLine j;
-            j.beginObject();
-            j.field("f", int64_t(frame_));
-            j.field("t", double(frame_) / 60.0);
-            j.field("kind", "dump");
-            sim::writeDumpFields(j);
-            j.endObject();
-            if (trace_.is_open()) {
-                trace_ << j.text() << '\n';
-                trace_.flush();
-            }
-            std::fprintf(stderr, "%s\n", j.text().c_str());
-            writer_.command("dump");
-            break;
-        }
-        case Kind::Screenshot: {
-            std::string error;
-            if (!captureWindow(c.text, error)) {
-                note("line " + std::to_string(c.line) + ": screenshot " + c.text + ": " + error);
-                status_ = 1;
-                return false;
-            }
-            writer_.command("screenshot " + c.text);
-            break;
-        }
-        default: break;  // waits, taps and drags were expanded
-    }
-    return true;
-}
-
-void Player::touch(const char* type, float x, float y) {
-    engine::Record r("input");
-    r.add("type", type).add("x", double(x)).add("y", double(y));
-    engine::recorder().record(r);
-    writer_.touch(type, x, y);
-    const engine::Vec2 view = sim::designToView(x, y);
-    auto& d = engine::Director::get();
-    if (type[0] == 'd') {
-        touching_ = true;
-        d.touchBegan(view);
-    } else if (type[0] == 'm') {
-        d.touchMoved(view);
+void Player::takeScreenshot() {
+    screenshotAsked_ = false;
+    const std::string name = nextScreenshotName();
+    std::string error;
+    // Through the session, so a recording gets the screenshot line at this moment.
+    if (session_.screenshot(name, error)) {
+        std::error_code ec;
+        note("screenshot saved to " + std::filesystem::absolute(name, ec).string());
     } else {
-        touching_ = false;
-        d.touchEnded(view);
+        note(error);
     }
 }
 
-void Player::key(const std::string& name) {
-    engine::recorder().record(engine::Record("input").add("type", "key").add("key", name));
-    writer_.command("key " + name);
-    engine::Director::get().keyReleased(keyCodeOf(name));
+void Player::renderPicture(const engine::DrawList& list) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the bars beside a letterboxed picture stay black
+    const host::PixelRect p = mapping().picture();
+    const SDL_Rect viewport{p.x, p.y, p.w, p.h};
+    SDL_RenderSetViewport(renderer_, &viewport);
+    backend_->painter().draw(list, p.w, p.h);
+    if (outlines_) drawNodeOutlines(renderer_, p.w, p.h);
+    drawAdStandIns(renderer_, p.w, p.h, session_.interstitialSecondsLeft());
+    SDL_RenderSetViewport(renderer_, nullptr);
 }
 
-void Player::background() {
-    inBackground_ = true;
-    engine::recorder().record(engine::Record("input").add("type", "background"));
-    writer_.command("background");
-    game::gameApplication()->applicationDidEnterBackground();
+void Player::drawIfChanged() {
+    if (screenshotAsked_) takeScreenshot();
+    engine::DrawList list;
+    engine::Director::get().buildDrawList(list);
+    std::string overlay = overlayState(outlines_, session_.interstitialSecondsLeft());
+    if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && sameQuads(list, drawn_)) return;
+    renderPicture(list);
+    SDL_RenderPresent(renderer_);
+    const auto now = Clock::now();
+    if (++framesDrawn_ == 1) {
+        auto ms = std::chrono::duration<double, std::milli>(now - processStart_).count();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "first frame drawn after %.1f ms", ms);
+        note(buf);
+    }
+    noteFrameTime(now);
+    drawn_ = std::move(list);
+    drawnOverlay_ = std::move(overlay);
+    redraw_ = false;
 }
 
-void Player::foreground() {
-    inBackground_ = false;
-    engine::recorder().record(engine::Record("input").add("type", "foreground"));
-    writer_.command("foreground");
-    game::gameApplication()->applicationWillEnterForeground();
+void Player::noteFrameTime(Clock::time_point now) {
+    if (options_.frameLogPath.empty()) return;
+    if (!frameLog_.is_open()) frameLog_.open(options_.frameLogPath, std::ios::out | std::ios::trunc);
+    if (framesDrawn_ > 1) {
+        const double ms = std::chrono::duration<double, std::milli>(now - lastDrawn_).count();
+        frameLog_ << session_.frameCount() << ' ' << ms << '\n';
+        frameLog_.flush();  // read while the player runs
+    }
+    lastDrawn_ = now;
 }
 
-void Player::pollEvents() {
-    SDL_Event e;
-    while (!quit_ && SDL_PollEvent(&e)) handleEvent(e);
-}
-
-SDL_FPoint Player::windowToDesign(int x, int y) const {
-    int w = 1, h = 1;
+host::ViewMapping Player::mapping() const {
+    int w = 1, h = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    // The centre of the pixel touched, in the design frame (y up).
-    return {(float(x) + 0.5f) * 768.0f / float(w), (float(h) - float(y) - 0.5f) * 1024.0f / float(h)};
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    return host::ViewMapping(w, h, dw, dh, options_.stretch ? host::Fit::Stretch : host::Fit::Letterbox);
+}
+
+engine::Vec2 Player::windowToDesign(float x, float y) const { return mapping().windowToDesign(x, y); }
+
+void Player::userTouch(char phase, float windowX, float windowY) {
+    const host::ViewMapping m = mapping();
+    if (phase == 'd' && !m.onPicture(windowX, windowY)) return;  // a press on a bar touches nothing
+    const engine::Vec2 p = host::ViewMapping::clampToFrame(m.windowToDesign(windowX, windowY));
+    if (phase == 'd') session_.userDown(p.x, p.y);
+    else if (phase == 'm') session_.userMove(p.x, p.y);
+    else session_.userUp(p.x, p.y);
+}
+
+void Player::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        if (!session_.inBackground()) session_.background();
+        pauseAudioOutput(true);
+        note("window hidden: drawing stopped, sound output paused");
+    } else {
+        if (session_.inBackground()) session_.foreground();
+        pauseAudioOutput(false);
+        note("window back: drawing and sound resumed");
+        redraw_ = true;
+        last_ = Clock::now();
+        owed_ = 0;
+    }
+}
+
+void Player::pauseAudioOutput(bool pause) {
+    // The whole output device, as a phone silences an app it sent to the background: the game's own
+    // music state is not touched, so coming back plays exactly what was playing.
+    if (pause) {
+        for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+                SDL_PauseAudioDevice(id, 1);
+                pausedAudio_.push_back(id);
+            }
+    } else {
+        for (SDL_AudioDeviceID id : pausedAudio_) SDL_PauseAudioDevice(id, 0);
+        pausedAudio_.clear();
+    }
+}
+
+void Player::toggleFullscreen() {
+    if (!fullscreen_) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreen_ = true;
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        fullscreen_ = false;
+    }
+    redraw_ = true;
 }
 
 void Player::handleEvent(const SDL_Event& e) {
-    auto& ads = platform::ads::Service::get();
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT || touching_ || swallowing_) break;
-            if (ads.interstitialShowing()) {
-                ads.closeInterstitial();  // the tap goes to the ad, not to the game
-                swallowing_ = true;
+        case SDL_MOUSEBUTTONUP:
+            // A touch screen's fingers also arrive as the mouse; the finger events already carried them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (replaying_) {
+                // The script is the only input of a replay, but a shown interstitial still takes a tap.
+                if (e.type == SDL_MOUSEBUTTONDOWN && session_.interstitialShowing())
+                    platform::ads::Service::get().closeInterstitial();
                 break;
             }
-            if (replaying_) break;  // the script is the only input of a replay
-            {
-                SDL_FPoint p = windowToDesign(e.button.x, e.button.y);
-                touch("down", p.x, p.y);
+            if (e.type == SDL_MOUSEBUTTONDOWN && pointer_ == Pointer::None) {
+                pointer_ = Pointer::Mouse;
+                userTouch('d', float(e.button.x) + 0.5f, float(e.button.y) + 0.5f);  // the pixel's centre
+            } else if (e.type == SDL_MOUSEBUTTONUP && pointer_ == Pointer::Mouse) {
+                pointer_ = Pointer::None;
+                userTouch('u', float(e.button.x) + 0.5f, float(e.button.y) + 0.5f);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (touching_ && !replaying_ && (e.motion.state & SDL_BUTTON_LMASK)) {
-                SDL_FPoint p = windowToDesign(e.motion.x, e.motion.y);
-                touch("move", p.x, p.y);
+            if (e.motion.which == SDL_TOUCH_MOUSEID || replaying_ || pointer_ != Pointer::Mouse) break;
+            if (e.motion.state & SDL_BUTTON_LMASK) userTouch('m', float(e.motion.x) + 0.5f, float(e.motion.y) + 0.5f);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (replaying_) {
+                if (e.type == SDL_FINGERDOWN && session_.interstitialShowing())
+                    platform::ads::Service::get().closeInterstitial();
+                break;
             }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            if (swallowing_) {
-                swallowing_ = false;
-            } else if (touching_ && !replaying_) {
-                SDL_FPoint p = windowToDesign(e.button.x, e.button.y);
-                touch("up", p.x, p.y);
+            int w = 1, h = 1;
+            SDL_GetWindowSize(window_, &w, &h);
+            const float x = e.tfinger.x * float(w), y = e.tfinger.y * float(h);
+            const bool theFinger = pointer_ == Pointer::Finger && e.tfinger.touchId == touchId_ &&
+                                   e.tfinger.fingerId == fingerId_;
+            if (e.type == SDL_FINGERDOWN) {
+                if (pointer_ != Pointer::None) break;  // the first finger down is the finger until it lifts
+                pointer_ = Pointer::Finger;
+                touchId_ = e.tfinger.touchId;
+                fingerId_ = e.tfinger.fingerId;
+                userTouch('d', x, y);
+            } else if (theFinger && e.type == SDL_FINGERMOTION) {
+                userTouch('m', x, y);
+            } else if (theFinger) {
+                pointer_ = Pointer::None;
+                userTouch('u', x, y);
             }
-            break;
-        case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F1) outlines_ = !outlines_;
-            if (e.key.keysym.sym == SDLK_F12) screenshotAsked_ = true;
-            break;
-        case SDL_KEYUP: {
-            if (replaying_ || ads.interstitialShowing()) break;
-            const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) key("back");
-            else if (k == SDLK_m || k == SDLK_MENU) key("menu");
-            else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key("enter");
             break;
         }
-        case SDL_WINDOWEVENT:
-            if (replaying_) break;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!inBackground_) background();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (inBackground_) foreground();
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (engine::RenderView* view = engine::Director::get().renderView())
-                        view->frameSize = engine::Size(float(e.window.data1), float(e.window.data2));
-                    break;
-                default: break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F1) {
+                outlines_ = !outlines_;
+                redraw_ = true;
             }
+            if (k == SDLK_F12) screenshotAsked_ = true;
+            if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
             break;
+        }
+        case SDL_KEYUP: {
+            if (replaying_ || session_.interstitialShowing()) break;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) session_.key("back");
+            else if (k == SDLK_m || k == SDLK_MENU) session_.key("menu");
+            else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT)) session_.key("enter");
+            break;
+        }
+        case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
         default: break;
     }
+}
+
+void Player::handleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            if (engine::RenderView* view = engine::Director::get().renderView()) {
+                int w = 0, h = 0;
+                SDL_GetRendererOutputSize(renderer_, &w, &h);
+                view->frameSize = engine::Size(float(w), float(h));
+            }
+            redraw_ = true;
+            return;
+        }
+        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; return;
+        default: break;
+    }
+    // A replay is the script's alone: the window's comings and goings do not send the game away.
+    if (replaying_) return;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+        default: return;
+    }
+    setPaused(minimised_ || hidden_ || unfocused_);
 }
 
 bool Player::captureWindow(const std::string& path, std::string& error) {
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
-    backend_->render(list);
+    renderPicture(list);
+    redraw_ = true;  // the picture read back is not on show
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -544,9 +595,15 @@ bool Player::captureWindow(const std::string& path, std::string& error) {
     }
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) error = std::string("cannot read the window back: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(s, path.c_str()) != 0) {
-        ok = false;
-        error = "cannot write screenshot " + path + ": " + SDL_GetError();
+    if (ok) {
+        // Closed here, so a write that only fails on closing (a full disk) is seen.
+        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+        const bool saved = out && IMG_SavePNG_RW(s, out, 0) == 0;
+        const bool closed = out && SDL_RWclose(out) == 0;
+        if (!saved || !closed) {
+            ok = false;
+            error = "cannot write screenshot " + path + ": " + SDL_GetError();
+        }
     }
     SDL_FreeSurface(s);
     return ok;

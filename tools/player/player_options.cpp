@@ -6,27 +6,38 @@
 namespace player {
 
 const char* usageText() {
-    return "usage: belladora [--assets DIR] [--config FILE] [--window WxH] [--fullscreen] [--mute]\n"
-           "                 [--record FILE] [--replay FILE] [--trace FILE] [--outlines] [--help]\n"
+    return "usage: belladora [--assets DIR] [--config FILE] [--window WxH] [--fullscreen] [--stretch]\n"
+           "                 [--mute] [--record FILE] [--replay FILE] [--trace FILE] [--outlines]\n"
+           "                 [--frame-log FILE] [--help]\n"
            "\n"
            "  --assets DIR    folder of the game's images, particle files and sounds\n"
            "                  (default: the placeholder pack the build makes)\n"
            "  --config FILE   the game's configuration file (default: the built-in one)\n"
-           "  --window WxH    window size in pixels (default 576x768)\n"
-           "  --fullscreen    cover the whole screen\n"
+           "  --window WxH    window size in pixels (default 576x768; made smaller, at 3:4, when the\n"
+           "                  display has no room for it)\n"
+           "  --fullscreen    cover the whole screen at the desktop's size (F11 or Alt+Enter toggles)\n"
+           "  --stretch       stretch the picture over the whole window instead of showing it at 3:4\n"
+           "                  with black bars\n"
            "  --mute          play no sound\n"
            "  --record FILE   write what you do as a simulator script (design coordinates)\n"
            "  --replay FILE   play a simulator script in real time, then quit; its screenshot\n"
            "                  lines save the window's picture at the window's size\n"
            "  --trace FILE    write every record of the run as simulator trace lines\n"
            "  --outlines      start with every node outlined and named (F1 toggles)\n"
+           "  --frame-log FILE  one line per picture shown: game frame, milliseconds since the last one\n"
            "  --help          print this text\n"
            "\n"
-           "Mouse: the left button is the finger. Escape or Backspace: back key. M: menu key.\n"
-           "F1: outline every node with its name. F12: save a screenshot. Closing the window quits.\n";
+           "Mouse: the left button is the finger; on a touch screen the first finger down. Escape or\n"
+           "Backspace: back key. M: menu key. F1: outline every node with its name. F11 or Alt+Enter:\n"
+           "fullscreen on and off. F12: save a screenshot (also written into the --record script).\n"
+           "Minimised, hidden or unfocused, the game is in the background and its sound paused.\n"
+           "Closing the window quits.\n";
 }
 
 namespace {
+
+// Beyond a 4K screen's side a window only costs memory and time: every frame is drawn at that size.
+constexpr int kMaxWindowSide = 4096;
 
 bool parseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
@@ -36,8 +47,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
         return r.ec == std::errc() && r.ptr == e;
     };
     const char* s = text.data();
-    return whole(s, s + x, w) && whole(s + x + 1, s + text.size(), h) && w >= 16 && h >= 16 && w <= 16384 &&
-           h <= 16384;
+    return whole(s, s + x, w) && whole(s + x + 1, s + text.size(), h) && w >= 16 && h >= 16 &&
+           w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
 }  // namespace
@@ -68,11 +79,15 @@ bool parseOptions(const std::vector<std::string>& args, PlayerOptions& out, std:
             std::string size;
             if (!value(size)) return false;
             if (!parseSize(size, o.windowWidth, o.windowHeight)) {
-                error = "--window wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + size + "\"";
+                error = "--window wants WIDTHxHEIGHT in pixels (16 to 4096), got \"" + size + "\"";
                 return false;
             }
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--stretch") {
+            o.stretch = true;
+        } else if (a == "--frame-log") {
+            if (!value(o.frameLogPath)) return false;
         } else if (a == "--outlines") {
             o.outlines = true;
         } else if (a == "--mute") {

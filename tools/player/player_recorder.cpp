@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
 namespace player {
 
@@ -12,7 +12,7 @@ namespace {
 
 std::string text(const engine::RecordValue& v) {
     if (auto* s = std::get_if<std::string>(&v)) return *s;
-    sim::JsonLine j;
+    host::JsonLine j;
     j.value(v);
     return j.text();
 }
@@ -54,20 +54,22 @@ std::string PlayerRecorder::logLine(const engine::Record& r) {
     return line;
 }
 
-void PlayerRecorder::record(const engine::Record& r) {
-    if (trace_) {
-        sim::JsonLine j;
-        j.beginObject();
-        j.field("f", int64_t(*frame_));
-        j.field("t", double(*frame_) / 60.0);
-        j.field("kind", r.kind);
-        for (auto& [k, v] : r.fields) j.field(k, v);
-        j.endObject();
-        *trace_ << j.text() << '\n';
-        trace_->flush();
-    }
+void PlayerRecorder::writeTrace(const std::string& line) {
+    if (!trace_ || !traceOk_) return;
+    *trace_ << line << '\n';
+    trace_->flush();
+    if (!*trace_) traceOk_ = false;
+}
+
+void PlayerRecorder::record(const engine::Record& r, uint64_t frame) {
+    writeTrace(host::traceLine(r, frame));
     std::string line = logLine(r);
     if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void PlayerRecorder::dump(const std::string& line) {
+    writeTrace(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void note(const std::string& text) { std::fprintf(stderr, "belladora: %s\n", text.c_str()); }

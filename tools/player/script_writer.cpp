@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
 namespace player {
 
@@ -45,17 +45,37 @@ void ScriptWriter::command(const std::string& line) {
     flushWait();
     out_ << line << '\n';
     out_.flush();
+    if (!out_) ok_ = false;
 }
 
 void ScriptWriter::touch(const char* type, float x, float y) {
-    command(std::string(type) + " " + sim::formatNumber(double(x)) + " " + sim::formatNumber(double(y)));
+    command(std::string(type) + " " + host::formatNumber(double(x)) + " " + host::formatNumber(double(y)));
 }
 
-void ScriptWriter::finish() {
-    if (!out_.is_open()) return;
+void ScriptWriter::command(const host::ScriptCommand& c) {
+    using Kind = host::ScriptCommand::Kind;
+    switch (c.kind) {
+        case Kind::Down: touch("down", float(c.num[0]), float(c.num[1])); break;
+        case Kind::Move: touch("move", float(c.num[0]), float(c.num[1])); break;
+        case Kind::Up: touch("up", float(c.num[0]), float(c.num[1])); break;
+        case Kind::Key: command("key " + c.text); break;
+        case Kind::Background: command("background"); break;
+        case Kind::Foreground: command("foreground"); break;
+        case Kind::Set: command("set " + c.text + " " + std::to_string(int64_t(c.num[0]))); break;
+        case Kind::Dump: command("dump"); break;
+        case Kind::Screenshot: command("screenshot " + c.text); break;
+        default: break;  // the recording holds single commands only
+    }
+}
+
+bool ScriptWriter::finish() {
+    if (!out_.is_open()) return ok_;
     flushWait();
     out_.flush();
+    if (!out_) ok_ = false;
     out_.close();
+    if (out_.fail()) ok_ = false;
+    return ok_;
 }
 
 }  // namespace player

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/draw_list.h"
 #include "tools/sim/monkey.h"
 #include "tools/sim/screenshots.h"
@@ -22,7 +23,7 @@ const char* const kUsage =
     "usage: belladora-sim [--assets DIR] [--config FILE] [--script FILE] [--trace FILE]\n"
     "                     [--seed N] [--ad-init-delay S] [--ad-load-delay S]\n"
     "                     [--ad-fail] [--ad-init-never]\n"
-    "       belladora-sim --monkey N [--seed N] [--monkey-out FILE] [--assets DIR] [--config FILE] ...\n"
+    "       belladora-sim --monkey N [--monkey-full N] [--seed N] [--monkey-out FILE] [--assets DIR] ...\n"
     "\n"
     "  --assets DIR         folder holding the game's asset files (default: the placeholder pack the build "
     "makes)\n"
@@ -38,6 +39,8 @@ const char* const kUsage =
     "  --monkey N           plays N random inputs over every screen, checking the game's invariants after\n"
     "                       each; writes a replay script of the inputs up to the first violation\n"
     "  --monkey-out FILE    where the replay script goes (default: monkey-<seed>.script)\n"
+    "  --monkey-full N      with --monkey: particle effects on, a frame drawn through the software\n"
+    "                       renderer every N inputs, and touches also far beyond the frame's edges\n"
     "  --help               prints this usage\n"
     "\n"
     "Exit status: 0 the script ran to its end or the game ended itself; 2 bad command line or script;\n"
@@ -51,6 +54,7 @@ struct CommandLine {
     bool scriptGiven = false;
     bool help = false;
     long long monkey = -1;
+    int monkeyDrawEvery = 0;  // 0: the plain monkey
     std::string monkeyOut;
 };
 
@@ -110,53 +114,18 @@ CommandLine parseCommandLine(int argc, char** argv) {
             cl.monkey = parseWhole<long long>(a, valueOf(), 0);
         else if (a == "--monkey-out")
             cl.monkeyOut = valueOf();
+        else if (a == "--monkey-full")
+            cl.monkeyDrawEvery = parseWhole<int>(a, valueOf(), 1);
         else if (a.rfind("-", 0) == 0 && a != "-")
             throw UsageError("unknown option " + a);
         else
             throw UsageError("unexpected argument \"" + a + "\"");
     }
     if (cl.monkey < 0 && !cl.monkeyOut.empty()) throw UsageError("--monkey-out needs --monkey");
+    if (cl.monkey < 0 && cl.monkeyDrawEvery > 0) throw UsageError("--monkey-full needs --monkey");
     if (cl.monkey >= 0 && cl.scriptGiven)
         throw UsageError("--monkey plays its own inputs; it takes no --script");
     return cl;
-}
-
-// Far beyond any script a person or a tool writes; an endless input (a device, a pipe that never
-// closes) stops here instead of filling memory.
-constexpr size_t kMaxScriptBytes = 256u << 20;
-
-// Reads all of `in`, at most `limit` bytes; false when there was more.
-bool readBounded(std::istream& in, size_t limit, std::string& text) {
-    text.clear();
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, size_t(in.gcount()));
-        if (text.size() > limit) return false;
-    }
-    return true;
-}
-
-bool readScript(const std::string& path, std::string& text, std::string& error) {
-    const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            error = "cannot open " + what;
-            return false;
-        }
-        in = &file;
-    }
-    if (!readBounded(*in, kMaxScriptBytes, text)) {
-        error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-        return false;
-    }
-    if (in->bad()) {
-        error = "cannot read " + what;
-        return false;
-    }
-    return true;
 }
 
 int fail(int status, const std::string& message) {
@@ -168,6 +137,12 @@ int runMonkey(const CommandLine& cl) {
     sim::MonkeyOptions mo;
     mo.inputs = cl.monkey;
     mo.sim = cl.options;
+    if (cl.monkeyDrawEvery > 0) {
+        if (!sim::screenshotsAvailable()) return fail(2, "--monkey-full draws frames, which this build cannot");
+        mo.sim.particles = true;
+        mo.drawEvery = cl.monkeyDrawEvery;
+        mo.farTouches = true;
+    }
     mo.replayPath =
         cl.monkeyOut.empty() ? "monkey-" + std::to_string(cl.options.seed) + ".script" : cl.monkeyOut;
     std::ofstream traceFile;
@@ -183,6 +158,8 @@ int runMonkey(const CommandLine& cl) {
     sim::MonkeyReport report;
     try {
         report = sim::runMonkey(mo);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         return fail(1, e.what());
     }
@@ -191,6 +168,8 @@ int runMonkey(const CommandLine& cl) {
     if (mo.trace && !*mo.trace) return fail(1, "cannot write the trace file " + cl.trace);
     return report.violations.empty() ? 0 : 1;
 }
+
+int runScript(CommandLine& cl);
 
 }  // namespace
 
@@ -208,23 +187,31 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (cl.monkey >= 0) return runMonkey(cl);
+    // Memory runs out only under a limit the caller set; that is a failure to report, not a crash.
+    try {
+        return cl.monkey >= 0 ? runMonkey(cl) : runScript(cl);
+    } catch (const std::bad_alloc&) {
+        return fail(1, "out of memory");
+    }
+}
 
+namespace {
+
+int runScript(CommandLine& cl) {
     std::string text, error;
-    if (!readScript(cl.script, text, error)) return fail(1, error);
-    std::vector<sim::ScriptCommand> script;
+    if (!host::readScriptFile(cl.script, text, error)) return fail(1, error);
     const std::string scriptName = cl.script == "-" ? "standard input" : cl.script;
-    if (!sim::parseScript(text, script, error)) return fail(2, "script " + scriptName + ": " + error);
-    bool wantsScreenshots = false;
-    for (auto& c : script)
-        if (c.kind == sim::ScriptCommand::Kind::Screenshot) {
-            wantsScreenshots = true;
-            if (!sim::screenshotsAvailable())  // loads the drawing module, before any image is read
-                return fail(2, "script " + scriptName + ": line " + std::to_string(c.line) +
-                                   ": screenshots need the rendering backend, which this build lacks");
-            break;
-        }
-    cl.options.particles = wantsScreenshots;
+    // Checked whole first, keeping nothing but whether screenshots are wanted; run from the text after.
+    int firstScreenshot = 0;
+    if (!sim::checkScript(text, error, [&](const sim::ScriptCommand& c) {
+            if (c.kind == sim::ScriptCommand::Kind::Screenshot && !firstScreenshot) firstScreenshot = c.line;
+            return true;
+        }))
+        return fail(2, "script " + scriptName + ": " + error);
+    if (firstScreenshot && !sim::screenshotsAvailable())  // loads the drawing module, before any image is read
+        return fail(2, "script " + scriptName + ": line " + std::to_string(firstScreenshot) +
+                           ": screenshots need the rendering backend, which this build lacks");
+    cl.options.particles = firstScreenshot != 0;
 
     // The configuration is checked before the trace file is touched.
     std::unique_ptr<sim::Simulator> simulator;
@@ -248,7 +235,15 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        status = simulator->run(script, error);
+        std::vector<sim::ScriptCommand> one(1);
+        std::string checked;  // the text was checked above: nothing new is found
+        sim::checkScript(text, checked, [&](const sim::ScriptCommand& c) {
+            one[0] = c;
+            status = simulator->run(one, error);
+            return status == 0 && !simulator->ended();
+        });
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         status = 1;
         error = e.what();
@@ -260,3 +255,5 @@ int main(int argc, char** argv) {
     if (status != 0) return fail(status, "script " + scriptName + ": " + error);
     return 0;
 }
+
+}  // namespace

@@ -11,7 +11,7 @@
 
 #include "engine/director.h"
 #include "game/common/look_registry.h"
-#include "tools/sim/dump.h"
+#include "host/dump.h"
 
 namespace sim {
 
@@ -57,11 +57,13 @@ constexpr int64_t kActiveTools[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 10
 std::string describeValue(const engine::StateValue& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     if (auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
-    return formatNumber(std::get<double>(v));
+    return host::formatNumber(std::get<double>(v));
 }
 
 void checkState(const engine::StateList& state, std::vector<std::string>& out) {
     for (auto& [name, value] : state) {
+        if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d))
+            out.push_back("state " + name + " is not finite");
         const int64_t* i = std::get_if<int64_t>(&value);
         if (name == "activeTool") {
             if (!i ||
@@ -79,7 +81,7 @@ void checkState(const engine::StateList& state, std::vector<std::string>& out) {
 }
 
 void checkNodes(const engine::Node& layer, const std::string& screen, std::vector<std::string>& out) {
-    forEachNodeUnder(layer, [&](const engine::Node& n, const engine::Affine&, int index, int) {
+    host::forEachNodeUnder(layer, [&](const engine::Node& n, const engine::Affine&, int index, int) {
         const bool finite = std::isfinite(n.position().x) && std::isfinite(n.position().y) &&
                             std::isfinite(n.scaleX()) && std::isfinite(n.scaleY()) &&
                             std::isfinite(n.rotation());
@@ -140,6 +142,11 @@ public:
         for (input_ = 1; input_ <= options_.inputs; ++input_) {
             playOne();
             for (auto& what : checkInvariants(sim)) violation(what);
+            if (options_.drawEvery > 0 && input_ % options_.drawEvery == 0) {
+                std::string why;
+                if (!sim.drawFrame(why)) violation("cannot draw the frame: " + why);
+                ++report_.framesDrawn;
+            }
             if (sim.ended()) {
                 sim.relaunch();
                 ++report_.launches;
@@ -216,7 +223,12 @@ private:
         double x, y;
     };
 
-    Point anywhere() { return {tenth(-40 + random_.unit() * 848), tenth(-40 + random_.unit() * 1104)}; }
+    Point anywhere() {
+        // Far beyond the frame's edges (within what a script takes): no screen may mind a stray finger.
+        if (options_.farTouches && random_.chance(0.1))
+            return {tenth(-20000 + random_.unit() * 40768), tenth(-20000 + random_.unit() * 41024)};
+        return {tenth(-40 + random_.unit() * 848), tenth(-40 + random_.unit() * 1104)};
+    }
 
     // Most of the time a point inside a visible node's box on the screen, otherwise anywhere. Nodes not yet
     // aimed at on this screen come first most of the time, so that a stage gets explored before a stray
@@ -235,12 +247,12 @@ private:
         };
         std::vector<Candidate> all, fresh;
         std::vector<char> shown;
-        forEachNodeUnder(
+        host::forEachNodeUnder(
             *layer, [&](const engine::Node& n, const engine::Affine& toLayer, int index, int parentIndex) {
                 const bool visible = n.isVisible() && (parentIndex < 0 || shown[size_t(parentIndex)]);
                 shown.push_back(visible);
                 if (!visible) return;
-                const engine::Rect b = boxInLayer(n, toLayer, *layer);
+                const engine::Rect b = host::boxInLayer(n, toLayer, *layer);
                 const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), 480.0f);
                 const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), 320.0f);
                 // Backgrounds that fill most of the view would soak up most aimed touches; touches that land
@@ -350,7 +362,11 @@ MonkeyReport runMonkey(const MonkeyOptions& options) { return Monkey(options).ru
 std::string formatMonkeyReport(const MonkeyReport& report, const MonkeyOptions& options) {
     std::ostringstream o;
     o << "monkey: seed " << options.sim.seed << ", " << report.inputs << " inputs, " << report.frames
-      << " frames, " << report.launches << " launches\n";
+      << " frames, " << report.launches << " launches";
+    if (options.drawEvery > 0 || options.sim.particles)
+        o << ", particles " << (options.sim.particles ? "on" : "off") << ", " << report.framesDrawn
+          << " frames drawn";
+    o << "\n";
     o << "screens visited (" << report.screens.size() << "):";
     for (auto& s : report.screens) o << ' ' << s;
     o << '\n';

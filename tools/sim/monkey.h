@@ -16,6 +16,10 @@ struct MonkeyOptions {
     SimOptions sim;                 // sim.seed also seeds the monkey's own choices
     std::string replayPath;         // "" = no replay script is written
     std::ostream* trace = nullptr;  // the whole run's trace, when wanted
+    // The full mode: particle emitters on (sim.particles), a frame drawn through the software renderer
+    // every `drawEvery` inputs (0: never), and a share of touches far beyond the frame's edges.
+    int drawEvery = 0;
+    bool farTouches = false;
 };
 
 struct MonkeyViolation {
@@ -26,6 +30,7 @@ struct MonkeyViolation {
 struct MonkeyReport {
     long long inputs = 0;
     long long launches = 0;  // the first launch and every start after the game ended itself
+    long long framesDrawn = 0;  // frames drawn through the software renderer (full mode)
     uint64_t frames = 0;
     std::set<std::string> screens;            // every screen class that became the running screen
     std::vector<MonkeyViolation> violations;  // each different violation once, at its first input

@@ -16,6 +16,8 @@ inline constexpr const char* kNoRenderingBackend = "screenshots need the renderi
 // Draws the list offscreen with SDL's software renderer and writes it as PNG; false with the reason.
 bool writeScreenshot(const engine::DrawList& list, int width, int height, const std::string& path,
                      std::string& error);
+// Draws the list offscreen as a picture would be drawn, writing nothing (the full monkey's frames).
+bool drawOffscreen(const engine::DrawList& list, int width, int height, std::string& error);
 // Whether pictures can be taken; in belladora-sim this loads the drawing module.
 bool screenshotsAvailable();
 // The image decoder pictures need (the embedded images of effects); empty when pictures are not loaded.

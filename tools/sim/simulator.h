@@ -10,6 +10,7 @@
 
 #include "engine/node.h"
 #include "engine/recorder.h"
+#include "host/host.h"
 
 namespace sim {
 
@@ -26,16 +27,11 @@ struct SimOptions {
     bool particles = false;
 };
 
-struct ScriptCommand {
-    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Drag, Key, Background, Foreground, Set, Dump, Screenshot };
-    Kind kind = Kind::Wait;
-    double num[5] = {0, 0, 0, 0, 0};  // wait S; frames N; X Y; drag X1 Y1 X2 Y2 N; set VALUE
-    std::string text;                 // key NAME; set NAME; screenshot FILE
-    int line = 0;
-};
-
-// Checks a whole script. On the first bad line returns false with "line N: what is wrong".
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+// The script reader and the mapping live in the host layer; the simulator's names stay for its users.
+using host::ScriptCommand;
+using host::parseScript;
+using host::checkScript;
+using host::designToView;
 
 class Simulator {
 public:
@@ -63,6 +59,8 @@ public:
     bool set(const std::string& name, int64_t value);  // false for an unknown name
     std::string dump();                                 // the dump record's JSON line (also traced)
     bool screenshot(const std::string& path, std::string& error);
+    // Draws the frame as a screenshot would, into nothing: the drawing code run without writing a file.
+    bool drawFrame(std::string& error);
     // Runs a checked script; returns the exit status (0, or 1 on a failure such as a screenshot error;
     // 2 when screenshots are not available in this build, which makes the script unusable).
     int run(const std::vector<ScriptCommand>& script, std::string& error);
@@ -92,8 +90,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Converts a design point to the engine's view (X * 480 / 768, Y * 320 / 1024).
-engine::Vec2 designToView(float x, float y);
 
 }  // namespace sim

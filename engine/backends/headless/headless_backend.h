@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/backend.h"
 
 namespace engine {
@@ -14,17 +15,19 @@ namespace engine {
 // Plays nothing, but checks each sound file once, as a real player would find it missing or not a sound.
 class SilentAudio : public AudioBackend {
 public:
-    void playMusic(const std::string& path, bool) override { check(path); }
+    void playMusic(const std::string& path, bool) override { check(path, kMaxMusicFileBytes); }
     void pauseMusic() override {}
     void resumeMusic() override {}
     void stopMusic() override {}
-    void playEffect(unsigned, const std::string& path, bool, float, float, float) override { check(path); }
+    void playEffect(unsigned, const std::string& path, bool, float, float, float) override {
+        check(path, kMaxEffectFileBytes);
+    }
     void stopEffect(unsigned) override {}
     void setEffectsVolume(float) override {}
     void resetReports() override { checked_.clear(); }
 
 private:
-    void check(const std::string& path);
+    void check(const std::string& path, uintmax_t limit);
     std::set<std::string> checked_;
 };
 
@@ -46,8 +49,5 @@ private:
     SilentAudio audio_;
     PixelDecoder decoder_;
 };
-
-// Width and height from a TIFF's first image directory; false when it is not a sound TIFF header.
-bool measureTiff(const std::vector<uint8_t>& bytes, int& width, int& height);
 
 }  // namespace engine

@@ -68,8 +68,8 @@ Uint32 withAlpha(Uint32 format) {
 Uint32 targetFormatOf(SDL_Renderer* renderer, Uint32 given) {
     if (given != SDL_PIXELFORMAT_UNKNOWN) return given;
     SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
-    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_UNKNOWN;
-    return format == SDL_PIXELFORMAT_UNKNOWN ? SDL_PIXELFORMAT_ARGB8888 : format;
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32(SDL_PIXELFORMAT_ARGB8888) : format;
 }
 
 // A run must be at least this long to be worth a picture of its own, and grow by this much to be redrawn.

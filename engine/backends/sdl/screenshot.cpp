@@ -37,24 +37,23 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
     return ok && !out.empty();
 }
 
-}  // namespace
-
-bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path, std::string& error) {
+// The frame drawn into a new surface by the software renderer; null with `error` when that fails.
+SDL_Surface* drawToSurface(const DrawList& list, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0) {
         error = "screenshot size " + std::to_string(width) + " x " + std::to_string(height) + " is empty";
-        return false;
+        return nullptr;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot make a screenshot surface: ") + SDL_GetError();
-        return false;
+        return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
         error = std::string("cannot make a software renderer: ") + SDL_GetError();
         SDL_FreeSurface(surface);
-        return false;
+        return nullptr;
     }
     {
         QuadPainter painter(renderer, surface->format->format);
@@ -65,6 +64,20 @@ bool writeScreenshot(const DrawList& list, int width, int height, const std::str
         SDL_RenderFlush(renderer);
     }
     SDL_DestroyRenderer(renderer);
+    return surface;
+}
+
+}  // namespace
+
+bool drawOffscreen(const DrawList& list, int width, int height, std::string& error) {
+    SDL_Surface* surface = drawToSurface(list, width, height, error);
+    SDL_FreeSurface(surface);
+    return surface != nullptr;
+}
+
+bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path, std::string& error) {
+    SDL_Surface* surface = drawToSurface(list, width, height, error);
+    if (!surface) return false;
     std::vector<uint8_t> png;
     bool ok = encodePng(surface, png);
     if (!ok) error = "cannot encode screenshot " + path + ": " + SDL_GetError();

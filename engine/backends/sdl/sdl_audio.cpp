@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/asset_file.h"
 #include "engine/log.h"
 
 namespace engine::sdl {
@@ -43,20 +44,26 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::reportOnce(const std::string& path, const char* what) {
+void SdlAudio::reportOnce(const std::string& path, const char* what, const std::string& why) {
     if (reported_.insert(path).second)
-        logEngineError(std::string("cannot play ") + what + " \"" + path + "\": missing or not a readable sound");
+        logEngineError(std::string("cannot play ") + what + " \"" + path + "\": " + why);
 }
 
 void SdlAudio::playMusic(const std::string& path, bool loop) {
     if (!open_) return;
     stopMusic();
-    music_ = Mix_LoadMUS(path.c_str());
-    if (!music_) {
-        reportOnce(path, "music");
+    // Checked first: the mixer would block on a FIFO and read a device for ever.
+    std::string why;
+    if (!checkSoundFile(path, kMaxMusicFileBytes, true, why)) {
+        reportOnce(path, "music", why);
         return;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) reportOnce(path, "music");
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) {
+        reportOnce(path, "music", "not a readable sound");
+        return;
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) reportOnce(path, "music", "not a readable sound");
 }
 
 void SdlAudio::pauseMusic() {
@@ -84,8 +91,12 @@ double SdlAudio::musicPosition() const { return isMusicPlaying() ? Mix_GetMusicP
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) reportOnce(path, "sound");
+    std::string why;
+    Mix_Chunk* c = nullptr;
+    if (!checkSoundFile(path, kMaxEffectFileBytes, true, why))
+        reportOnce(path, "sound", why);
+    else if (!(c = Mix_LoadWAV(path.c_str())))
+        reportOnce(path, "sound", "not a readable sound");
     chunks_.emplace(path, c);
     return c;
 }

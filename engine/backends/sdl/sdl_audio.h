@@ -54,7 +54,7 @@ private:
     int channelOf(unsigned handle) const;  // -1 when the handle no longer owns a channel
     int freeChannel();
     void applyVolume(int channel);
-    void reportOnce(const std::string& path, const char* what);
+    void reportOnce(const std::string& path, const char* what, const std::string& why);
 
     bool open_ = false;
     float volume_ = 1.0f;

@@ -32,22 +32,30 @@ SDL_Surface* loadCheckedImage(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!readImageFile(path, bytes)) return nullptr;
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return nullptr;
+    ImageFormat format;
+    std::string why;
+    if (!checkImageBytes(bytes, false, format, w, h, why)) return nullptr;  // image files are PNG only
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, imageTypeName(format)) : nullptr;
+    if (s && (s->w != w || s->h != h)) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
 }
 
 }  // namespace
 
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
     int w = 0, h = 0;
-    if (checkPng(bytes, w, h) == ImageCheck::Broken) return false;
-    if (bytes.empty()) return false;
+    ImageFormat format;
+    std::string why;
+    if (!checkImageBytes(bytes, true, format, w, h, why)) return false;  // before a pixel is decoded
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return false;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, imageTypeName(format));
     if (!s) return false;
-    bool ok = copyRgba(s, width, height, rgba);
+    bool ok = s->w == w && s->h == h && copyRgba(s, width, height, rgba);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -4,6 +4,7 @@
 #include "engine/particles.h"
 #include "game/app/ads_and_events.h"
 #include "game/app/game_config.h"
+#include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
 #include "game/common/sounds.h"
 #include "game/screens/DressUpScene.h"
@@ -67,9 +68,9 @@ void DressUpScene::showWardrobePage(int page) {
     float firstX = page == 0 ? 692 : 2000;
     float secondX = page == 0 ? 2000 : 692;
     for (int slot = 0; slot < 4; ++slot) {
-        float y = visibleSize.height / 1024 * kSlotY[slot];
-        firstPage[slot]->setPosition(visibleSize.width / 768 * firstX, y);
-        secondPage[slot]->setPosition(visibleSize.width / 768 * secondX, y);
+        float y = visibleSize.height / game::kDesignHeight * kSlotY[slot];
+        firstPage[slot]->setPosition(visibleSize.width / game::kDesignWidth * firstX, y);
+        secondPage[slot]->setPosition(visibleSize.width / game::kDesignWidth * secondX, y);
     }
     wardrobePage = page;
     upButton->setOpacity(page == 0 ? 100 : 255);
@@ -123,7 +124,8 @@ void DressUpScene::showNextButton() {
 
 void DressUpScene::addEffect(const char* file, float x, float y) {
     auto effect = engine::ParticleSystem::create(file);
-    effect->setPosition(visibleSize.width / 768 * x, visibleSize.height / 1024 * y);
+    effect->setPosition(visibleSize.width / game::kDesignWidth * x,
+                        visibleSize.height / game::kDesignHeight * y);
     // The second call wins: the effect ends up uniformly scaled by the height factor.
     effect->setScale(frameScaleX);
     effect->setScale(frameScaleY);

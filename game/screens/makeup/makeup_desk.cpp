@@ -1,10 +1,11 @@
 // The makeup tool panel's five phases, the phase arrows, opening a category and sliding the side desk.
+#include <array>
 #include <vector>
 
 #include "engine/actions.h"
 #include "game/common/sounds.h"
 #include "game/screens/MakeUpScene.h"
-#include "game/screens/makeup/makeup_items.h"
+#include "game/screens/makeup/makeup_categories.h"
 
 namespace {
 
@@ -27,22 +28,7 @@ void MakeUpScene::moveTo(engine::Node* node, float duration, engine::Vec2 to) {
 }
 
 void MakeUpScene::resetPageCounters() {
-    hairPage = eyePage = eyelinerPage = eyeShadowPage = eyelashPage = eyebrowPage = blusherPage = lipsPage =
-        earringPage = 0;
-}
-
-int& MakeUpScene::pageOf(int category) {
-    switch (category) {
-        case makeup::kHair: return hairPage;
-        case makeup::kEyeLenses: return eyePage;
-        case makeup::kEyeliner: return eyelinerPage;
-        case makeup::kEyeShadow: return eyeShadowPage;
-        case makeup::kEyelashes: return eyelashPage;
-        case makeup::kEyebrows: return eyebrowPage;
-        case makeup::kBlusher: return blusherPage;
-        case makeup::kLipstick: return lipsPage;
-        default: return earringPage;
-    }
+    for (const makeup::CategoryRow& row : makeup::categories()) this->*row.page = 0;
 }
 
 namespace {
@@ -92,27 +78,27 @@ void MakeUpScene::Remove_Phase_4() {
 void MakeUpScene::Return_Phase_1() {
     runSlides(*this, {{&MakeUpScene::hairIcon, 250, 80},
                       {&MakeUpScene::eyeIcon, 540, 80},
-                      {&MakeUpScene::eyelinerTool, 1200, 150},
-                      {&MakeUpScene::eyeShadowIcon, 1200, 125},
-                      {&MakeUpScene::eyeShadowBrush, 1200, 135}});
+                      {&MakeUpScene::eyelinerTool, makeup::kParkedX, 150},
+                      {&MakeUpScene::eyeShadowIcon, makeup::kParkedX, 125},
+                      {&MakeUpScene::eyeShadowBrush, makeup::kParkedX, 135}});
 }
 
 void MakeUpScene::Return_Phase_2() {
     runSlides(*this, {{&MakeUpScene::eyelinerTool, 265, 80},
                       {&MakeUpScene::eyeShadowIcon, 500, 100},
                       {&MakeUpScene::eyeShadowBrush, 590, 100},
-                      {&MakeUpScene::eyelashIcon, 1200, 140},
-                      {&MakeUpScene::eyelashBrush, 1200, 145},
-                      {&MakeUpScene::eyebrowBrush, 1200, 135}});
+                      {&MakeUpScene::eyelashIcon, makeup::kParkedX, 140},
+                      {&MakeUpScene::eyelashBrush, makeup::kParkedX, 145},
+                      {&MakeUpScene::eyebrowBrush, makeup::kParkedX, 135}});
 }
 
 void MakeUpScene::Return_Phase_3() {
     runSlides(*this, {{&MakeUpScene::eyelashIcon, 215, 115},
                       {&MakeUpScene::eyelashBrush, 295, 110},
                       {&MakeUpScene::eyebrowBrush, 515, 60},
-                      {&MakeUpScene::blusherIcon, 1200, 75},
-                      {&MakeUpScene::blusherBrush, 1200, 85},
-                      {&MakeUpScene::lipsIcon, 1200, 125}});
+                      {&MakeUpScene::blusherIcon, makeup::kParkedX, 75},
+                      {&MakeUpScene::blusherBrush, makeup::kParkedX, 85},
+                      {&MakeUpScene::lipsIcon, makeup::kParkedX, 125}});
 }
 
 void MakeUpScene::Return_Phase_4() {
@@ -130,160 +116,96 @@ void MakeUpScene::squashWobble(engine::Node* arrow) {
         engine::ScaleTo::create(0.1f, sx, 0.7f * sy), engine::ScaleTo::create(0.1f, sx, sy)));
 }
 
+namespace {
+
+using makeup::Category;
+using makeup::Phase;
+
+// What a phase step does on arrival at a phase: its slide, the thumbnails it clears, the arrows' opacity.
+struct PhaseStep {
+    void (MakeUpScene::*slide)();
+    std::array<Category, 2> clears;
+    int prevOpacity, nextOpacity;
+};
+
+// Forward steps by the phase they arrive at; index 0 is never arrived at going forward.
+constexpr PhaseStep kForward[5] = {
+    {},
+    {&MakeUpScene::Remove_Phase_1, {makeup::kHair, makeup::kEyeLenses}, 255, 255},
+    {&MakeUpScene::Remove_Phase_2, {makeup::kEyeliner, makeup::kEyeShadow}, 255, 255},
+    {&MakeUpScene::Remove_Phase_3, {makeup::kEyelashes, makeup::kEyebrows}, 255, 255},
+    {&MakeUpScene::Remove_Phase_4, {makeup::kBlusher, makeup::kLipstick}, 255, 100},
+};
+
+// Backward steps by the phase they arrive at; index 4 is never arrived at going backward.
+constexpr PhaseStep kBackward[4] = {
+    {&MakeUpScene::Return_Phase_1, {makeup::kEyeliner, makeup::kEyeShadow}, 100, 255},
+    {&MakeUpScene::Return_Phase_2, {makeup::kEyelashes, makeup::kEyebrows}, 255, 255},
+    {&MakeUpScene::Return_Phase_3, {makeup::kLipstick, makeup::kBlusher}, 255, 255},
+    {&MakeUpScene::Return_Phase_4, {makeup::kEarrings}, 255, 255},
+};
+
+constexpr int kLastPhase = static_cast<int>(Phase::Earrings);
+
+}  // namespace
+
 void MakeUpScene::forwardStep() {
     Tool_Sound();
-    phase += 1;
-    armedTool = 0;
-    openCategory = 0;
+    const int arriving = static_cast<int>(phase) + 1;
+    armedTool = makeup::Tool::None;
+    openCategory = makeup::kNoCategory;
     resetPageCounters();
     squashWobble(nextArrow);
-    switch (phase) {
-        case 1:
-            Remove_Phase_1();
-            remove_Hair();
-            remove_Eyelance();
-            SideDeskOut();
-            prevArrow->setOpacity(255);
-            nextArrow->setOpacity(255);
-            break;
-        case 2:
-            Remove_Phase_2();
-            remove_EyeLine();
-            remove_eyeshadow();
-            SideDeskOut();
-            prevArrow->setOpacity(255);
-            nextArrow->setOpacity(255);
-            break;
-        case 3:
-            Remove_Phase_3();
-            remove_eyelesh();
-            remove_Eyebrow();
-            SideDeskOut();
-            prevArrow->setOpacity(255);
-            nextArrow->setOpacity(255);
-            break;
-        case 4:
-            Remove_Phase_4();
-            remove_blush();
-            remove_lips();
-            SideDeskOut();
-            prevArrow->setOpacity(255);
-            nextArrow->setOpacity(100);
-            break;
-        default: phase = 4; break;
-    }
+    if (arriving > kLastPhase) return;  // already at the last phase: it stays
+    phase = static_cast<Phase>(arriving);
+
+    const PhaseStep& step = kForward[arriving];
+    (this->*step.slide)();
+    for (Category c : step.clears) removeThumbs(c);
+    SideDeskOut();
+    prevArrow->setOpacity(step.prevOpacity);
+    nextArrow->setOpacity(step.nextOpacity);
 }
 
 void MakeUpScene::backwardStep() {
-    phase -= 1;
+    const int arriving = static_cast<int>(phase) - 1;
     Tool_Sound();
     // The open category survives a step back; only the pages forget it.
     resetPageCounters();
     squashWobble(prevArrow);
-    switch (phase) {
-        case 0:
-            Return_Phase_1();
-            remove_EyeLine();
-            remove_eyeshadow();
-            SideDeskOut();
-            nextArrow->setOpacity(255);
-            prevArrow->setOpacity(100);
-            break;
-        case 1:
-            Return_Phase_2();
-            remove_eyelesh();
-            remove_Eyebrow();
-            SideDeskOut();
-            nextArrow->setOpacity(255);
-            prevArrow->setOpacity(255);
-            break;
-        case 2:
-            Return_Phase_3();
-            remove_lips();
-            remove_blush();
-            SideDeskOut();
-            nextArrow->setOpacity(255);
-            prevArrow->setOpacity(255);
-            break;
-        case 3:
-            Return_Phase_4();
-            remove_Earings();
-            SideDeskOut();
-            nextArrow->setOpacity(255);
-            prevArrow->setOpacity(255);
-            break;
-        default: phase = 0; break;
-    }
+    if (arriving < 0) return;  // already at the first phase: it stays
+    phase = static_cast<Phase>(arriving);
+
+    const PhaseStep& step = kBackward[arriving];
+    (this->*step.slide)();
+    for (Category c : step.clears) removeThumbs(c);
+    SideDeskOut();
+    nextArrow->setOpacity(step.nextOpacity);
+    prevArrow->setOpacity(step.prevOpacity);
+}
+
+// The main button of the category dips and comes back to its rest; eye shadow, eyelashes and blusher
+// bounce their icon even when their brush was touched.
+void MakeUpScene::bounce(const makeup::CategoryRow& row) {
+    (this->*row.button)
+        ->runAction(
+            engine::Sequence::create(engine::MoveTo::create(kBounceTime, design(row.restX, row.restY + 10)),
+                                     engine::MoveTo::create(kBounceTime, design(row.restX, row.restY))));
 }
 
 void MakeUpScene::openCategoryDesk(int k) {
-    // The main button of each category and its rest position; eye shadow, eyelashes and blusher bounce
-    // their icon even when their brush was touched.
-    struct Bounce {
-        engine::Sprite* MakeUpScene::*button;
-        float x, y;
-    };
-    static const Bounce bounces[10] = {
-        {nullptr, 0, 0},
-        {&MakeUpScene::hairIcon, 250, 80},
-        {&MakeUpScene::eyeIcon, 540, 80},
-        {&MakeUpScene::eyelinerTool, 265, 80},
-        {&MakeUpScene::eyeShadowIcon, 500, 100},
-        {&MakeUpScene::eyelashIcon, 215, 115},
-        {&MakeUpScene::eyebrowBrush, 515, 60},
-        {&MakeUpScene::blusherIcon, 227, 120},
-        {&MakeUpScene::lipsIcon, 545, 110},
-        {&MakeUpScene::earringIcon, 384, 120},
-    };
-    const Bounce& b = bounces[k];
-    (this->*b.button)
-        ->runAction(engine::Sequence::create(engine::MoveTo::create(kBounceTime, design(b.x, b.y + 10)),
-                                             engine::MoveTo::create(kBounceTime, design(b.x, b.y))));
-
+    const makeup::CategoryRow* row = makeup::findCategory(k);
+    if (!row) return;
+    bounce(*row);
     Tool_Sound();
 
     openCategory = k;
     resetPageCounters();
-    pageOf(k) = 1;
+    this->*row->page = 1;
 
     SideDeskIn();
-    switch (k) {
-        case makeup::kHair:
-            Show_Hair1();
-            remove_Eyelance();
-            break;
-        case makeup::kEyeLenses:
-            Show_Eyelance1();
-            remove_Hair();
-            break;
-        case makeup::kEyeliner:
-            Show_EyeLine1();
-            remove_eyeshadow();
-            break;
-        case makeup::kEyeShadow:
-            Show_EyeShadow1();
-            remove_EyeLine();
-            break;
-        case makeup::kEyelashes:
-            Show_EyeLash1();
-            remove_Eyebrow();
-            break;
-        case makeup::kEyebrows:
-            Show_EyeBrow1();
-            remove_eyelesh();
-            break;
-        case makeup::kBlusher:
-            Show_Blush1();
-            remove_eyelesh();
-            remove_Eyebrow();
-            remove_lips();
-            break;
-        case makeup::kLipstick:
-            Show_Lips1();
-            remove_blush();
-            break;
-        case makeup::kEarrings: Show_Earings1(); break;
-    }
+    showPage(k, 1);
+    for (Category c : row->clears) removeThumbs(c);
 }
 
 void MakeUpScene::SideDeskIn() {
@@ -297,7 +219,7 @@ void MakeUpScene::SideDeskIn() {
 
 void MakeUpScene::SideDeskOut() {
     game::playGameSound("Slide.mp3");
-    moveTo(sideDesk, kDeskTime, design(1200, 522));
-    moveTo(pageUpArrow, kDeskTime, design(1200, 808));
-    moveTo(pageDownArrow, kDeskTime, design(1200, 250));
+    moveTo(sideDesk, kDeskTime, design(makeup::kParkedX, 522));
+    moveTo(pageUpArrow, kDeskTime, design(makeup::kParkedX, 808));
+    moveTo(pageDownArrow, kDeskTime, design(makeup::kParkedX, 250));
 }

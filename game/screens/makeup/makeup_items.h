@@ -1,4 +1,4 @@
-// Item image names of the makeup catalogue and the desk column's row geometry.
+// The makeup screen's states, item image names and the desk column's row geometry.
 #pragma once
 
 #include <cstdio>
@@ -20,11 +20,17 @@ inline float rowY(int item) {
     return ys[rowOf(item)];
 }
 
+// Beyond the right edge: where thumbnails, the side desk and unused tools wait.
+constexpr float kParkedX = 1200;
+constexpr float kThumbParkedX = kParkedX;
 constexpr float kThumbShownX = 710;
-constexpr float kThumbParkedX = 1200;
+
+constexpr int kItems = 9;
+constexpr int kPages = 3;
 
 // Category numbers as openCategory uses them.
 enum Category {
+    kNoCategory = 0,
     kHair = 1,
     kEyeLenses = 2,
     kEyeliner = 3,
@@ -34,6 +40,26 @@ enum Category {
     kBlusher = 7,
     kLipstick = 8,
     kEarrings = 9,
+};
+
+// The tool panel's phases, by the buttons each one shows.
+enum class Phase : int {
+    HairAndLenses = 0,
+    LinerAndShadow = 1,
+    LashesAndBrows = 2,
+    BlushAndLips = 3,
+    Earrings = 4,
+};
+
+// The tool that settles back to its rest when the touch that armed it ends.
+enum class Tool : int {
+    None = 0,
+    Eyeliner = 1,
+    EyeShadow = 2,
+    Eyelashes = 3,
+    Eyebrows = 4,
+    Blusher = 5,
+    Lipstick = 6,
 };
 
 }  // namespace makeup

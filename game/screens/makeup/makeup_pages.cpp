@@ -1,7 +1,7 @@
 // The side desk's thumbnail pages: one removal and three page functions per category, and the page arrows.
 #include "engine/actions.h"
 #include "game/screens/MakeUpScene.h"
-#include "game/screens/makeup/makeup_items.h"
+#include "game/screens/makeup/makeup_categories.h"
 
 namespace {
 
@@ -17,22 +17,10 @@ constexpr int kPageOrder[4][9] = {
 
 }  // namespace
 
-MakeUpScene::ItemSprites& MakeUpScene::thumbsOf(int category) {
-    switch (category) {
-        case makeup::kHair: return hairThumbs;
-        case makeup::kEyeLenses: return eyeThumbs;
-        case makeup::kEyeliner: return eyelinerThumbs;
-        case makeup::kEyeShadow: return eyeShadowThumbs;
-        case makeup::kEyelashes: return eyelashThumbs;
-        case makeup::kEyebrows: return eyebrowThumbs;
-        case makeup::kBlusher: return blusherThumbs;
-        case makeup::kLipstick: return lipsThumbs;
-        default: return earringThumbs;
-    }
-}
-
 void MakeUpScene::showPage(int category, int page) {
-    ItemSprites& thumbs = thumbsOf(category);
+    const makeup::CategoryRow* row = makeup::findCategory(category);
+    if (!row || page < 1 || page > makeup::kPages) return;
+    ItemSprites& thumbs = this->*row->thumbs;
     for (int item : kPageOrder[page]) {
         const int itemPage = (item + 2) / 3;
         float x = makeup::kThumbParkedX;
@@ -41,7 +29,7 @@ void MakeUpScene::showPage(int category, int page) {
             x = makeup::kThumbShownX;
         } else if (page == 2 && item == 1) {
             y = 720;
-        } else if (category == makeup::kLipstick && page < 3 && item == 9) {
+        } else if (row->ninthWaitsLow && page < 3 && item == 9) {
             y = 450;
         }
         moveTo(thumbs[item], kPageTime, design(x, y));
@@ -49,10 +37,11 @@ void MakeUpScene::showPage(int category, int page) {
 }
 
 void MakeUpScene::removeThumbs(int category) {
-    ItemSprites& thumbs = thumbsOf(category);
-    const bool highTop = category == makeup::kHair || category == makeup::kEarrings;
-    const float parkedY[3] = {highTop ? 720.0f : 700.0f, 585, 450};
-    for (int item = 1; item <= 9; ++item)
+    const makeup::CategoryRow* row = makeup::findCategory(category);
+    if (!row) return;
+    ItemSprites& thumbs = this->*row->thumbs;
+    const float parkedY[3] = {row->removedTopY, 585, 450};
+    for (int item = 1; item <= makeup::kItems; ++item)
         moveTo(thumbs[item], kPageTime, design(makeup::kThumbParkedX, parkedY[makeup::rowOf(item)]));
 }
 
@@ -95,8 +84,9 @@ void MakeUpScene::Show_Lips3() { showPage(makeup::kLipstick, 3); }
 
 void MakeUpScene::pageDown() {
     Tool_Sound();
-    if (openCategory == 0) return;
-    int& c = pageOf(openCategory);
+    const makeup::CategoryRow* row = makeup::findCategory(openCategory);
+    if (!row) return;
+    int& c = this->*row->page;
     pageUpArrow->setOpacity(100);
     pageDownArrow->setOpacity(255);
     c += 1;
@@ -119,8 +109,9 @@ void MakeUpScene::pageDown() {
 
 void MakeUpScene::pageUp() {
     Tool_Sound();
-    if (openCategory == 0) return;
-    int& c = pageOf(openCategory);
+    const makeup::CategoryRow* row = makeup::findCategory(openCategory);
+    if (!row) return;
+    int& c = this->*row->page;
     c -= 1;
     if (c == 1) {
         showPage(openCategory, 1);

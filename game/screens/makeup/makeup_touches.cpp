@@ -6,7 +6,7 @@
 #include "game/common/look_registry.h"
 #include "game/common/sounds.h"
 #include "game/screens/MakeUpScene.h"
-#include "game/screens/makeup/makeup_items.h"
+#include "game/screens/makeup/makeup_categories.h"
 #include "game/screens/scenes.h"
 
 using makeup::itemFile;
@@ -29,19 +29,23 @@ void MakeUpScene::settle(engine::Node* tool, float x, float y) {
     tool->runAction(engine::EaseSineIn::create(engine::MoveTo::create(kSettleTime, design(x, y))));
 }
 
-void MakeUpScene::overlayChoice(ItemSprites& thumbs, int& choice, ItemSprites& overlays, engine::Sprite* base,
-                                int* registry) {
-    for (int i = 1; i <= 9; ++i) {
+// Every hit thumbnail counts: each plays the item sound and the highest number wins.
+void MakeUpScene::chooseOverlay(const makeup::CategoryRow& row) {
+    armedTool = row.tool;
+    ItemSprites& thumbs = this->*row.thumbs;
+    ItemSprites& overlays = this->*row.overlays;
+    int& choice = this->*row.choice;
+    for (int i = 1; i <= makeup::kItems; ++i) {
         if (!hit(thumbs[i])) continue;
         choice = i;
         Items_Sounds();
-        if (registry) *registry = i;
+        if (!row.recordsEveryTouch) *row.registry = i;
     }
     // Re-applied on every touch while the desk is open, hit or not.
-    if (choice >= 1 && choice <= 9) {
-        if (base) base->setVisible(false);
-        for (int i = 1; i <= 9; ++i) overlays[i]->setVisible(i == choice);
-    }
+    if (choice < 1 || choice > makeup::kItems) return;
+    if (row.base) (this->*row.base)->setVisible(false);
+    for (int i = 1; i <= makeup::kItems; ++i) overlays[i]->setVisible(i == choice);
+    if (row.recordsEveryTouch) *row.registry = choice;
 }
 
 bool MakeUpScene::onTouchBegan(const engine::Touch& touch) {
@@ -49,50 +53,11 @@ bool MakeUpScene::onTouchBegan(const engine::Touch& touch) {
 
     if (hit(nextArrow)) forwardStep();
     if (hit(prevArrow)) backwardStep();
-    if (hit(hairIcon)) openCategoryDesk(makeup::kHair);
-    if (hit(eyeIcon)) openCategoryDesk(makeup::kEyeLenses);
-
-    if (phase == 1) {
-        if (hit(eyelinerTool)) openCategoryDesk(makeup::kEyeliner);
-        if (openCategory == makeup::kEyeliner) {
-            armedTool = 1;
-            overlayChoice(eyelinerThumbs, eyelinerChoice, eyelinerOverlays, nullptr, nullptr);
-            // The eyeliner is recorded on every touch while its desk is open, not only on a thumbnail.
-            if (eyelinerChoice >= 1 && eyelinerChoice <= 9) BRIDGE_EYELINER = eyelinerChoice;
-        }
-        if (hit(eyeShadowIcon) || hit(eyeShadowBrush)) openCategoryDesk(makeup::kEyeShadow);
-        if (openCategory == makeup::kEyeShadow) {
-            armedTool = 2;
-            overlayChoice(eyeShadowThumbs, eyeShadowChoice, eyeShadowOverlays, nullptr, &BRIDGE_EYESHADOW);
-        }
-    }
-    if (phase == 2) {
-        if (hit(eyelashIcon) || hit(eyelashBrush)) openCategoryDesk(makeup::kEyelashes);
-        if (openCategory == makeup::kEyelashes) {
-            armedTool = 3;
-            overlayChoice(eyelashThumbs, eyelashChoice, eyelashOverlays, nullptr, &BRIDGE_EYELESH);
-        }
-        if (hit(eyebrowBrush)) openCategoryDesk(makeup::kEyebrows);
-        if (openCategory == makeup::kEyebrows) {
-            armedTool = 4;
-            overlayChoice(eyebrowThumbs, eyebrowChoice, eyebrowOverlays, baseEyebrows, &BRIDGE_EYEBROW);
-        }
-    }
-    if (phase == 3) {
-        if (hit(blusherIcon) || hit(blusherBrush)) openCategoryDesk(makeup::kBlusher);
-        if (openCategory == makeup::kBlusher) {
-            armedTool = 5;
-            overlayChoice(blusherThumbs, blusherChoice, blusherOverlays, nullptr, &BRIDGE_BLUZER);
-        }
-        if (hit(lipsIcon)) openCategoryDesk(makeup::kLipstick);
-        if (openCategory == makeup::kLipstick) {
-            armedTool = 6;
-            overlayChoice(lipsThumbs, lipsChoice, lipsOverlays, baseLips, &BRIDGE_LIPS);
-        }
-    }
-    // Earring thumbnails are only tested where the touch ends.
-    if (phase == 4) {
-        if (hit(earringIcon)) openCategoryDesk(makeup::kEarrings);
+    // In category order; earring thumbnails are only tested where the touch ends.
+    for (const makeup::CategoryRow& row : makeup::categories()) {
+        if (!row.everyPhase && phase != row.phase) continue;
+        if (hit(this->*row.button) || (row.brush && hit(this->*row.brush))) openCategoryDesk(row.number);
+        if (row.overlays && openCategory == row.number) chooseOverlay(row);
     }
 
     if (hit(pageDownArrow)) pageDown();
@@ -104,58 +69,36 @@ void MakeUpScene::onTouchMoved(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.getLocation());
 }
 
+void MakeUpScene::swapFacePicture(const makeup::CategoryRow& row) {
+    const int page = this->*row.page;
+    if (page < 1 || page > makeup::kPages) return;
+    ItemSprites& thumbs = this->*row.thumbs;
+    for (int i = 1; i <= makeup::kItems; ++i) {
+        if (!hit(thumbs[i])) continue;
+        (this->*row.face)->setTexture(itemFile(row.facePictures.prefix, row.facePictures.pictureOf(i)));
+        if (row.sparkles) Particaleyes();
+        Items_Sounds();
+        *row.registry = i;
+    }
+}
+
+void MakeUpScene::settleArmedTool() {
+    for (const makeup::CategoryRow& row : makeup::categories()) {
+        if (row.overlays == nullptr || row.tool != armedTool) continue;
+        engine::Sprite* tool = this->*row.settle.tool;
+        if (row.settle.moves) settle(tool, row.settle.x, row.settle.y);
+        if (row.settle.straightens) tool->setRotation(0);
+    }
+    armedTool = makeup::Tool::None;
+}
+
 void MakeUpScene::onTouchEnded(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.getLocation());
 
-    if (hairPage >= 1 && hairPage <= 3) {
-        for (int i = 1; i <= 9; ++i) {
-            if (!hit(hairThumbs[i])) continue;
-            hair->setTexture(itemFile("makeup_hair_", i));
-            Items_Sounds();
-            BRIDGE_HAIR = i;
-        }
-    }
-    if (eyePage >= 1 && eyePage <= 3) {
-        for (int i = 1; i <= 9; ++i) {
-            if (!hit(eyeThumbs[i])) continue;
-            eyes->setTexture(itemFile("makeup_eyes_", i));
-            Particaleyes();
-            Items_Sounds();
-            BRIDGE_EYES = i;
-        }
-    }
-
-    switch (armedTool) {
-        case 1: eyelinerTool->setRotation(0); break;
-        case 2: settle(eyeShadowBrush, 590, 100); break;
-        case 3:
-            settle(eyelashBrush, 295, 110);
-            eyelashBrush->setRotation(0);
-            break;
-        case 4:
-            settle(eyebrowBrush, 515, 60);
-            eyebrowBrush->setRotation(0);
-            break;
-        case 5:
-            settle(blusherBrush, 310, 100);
-            blusherBrush->setRotation(0);
-            break;
-        case 6:
-            settle(lipsIcon, 545, 110);
-            lipsIcon->setRotation(0);
-            break;
-        default: break;
-    }
-    armedTool = 0;
-
-    if (earringPage >= 1 && earringPage <= 3) {
-        for (int i = 1; i <= 9; ++i) {
-            if (!hit(earringThumbs[i])) continue;
-            earrings->setTexture(itemFile("makeup_earings_", i));
-            Items_Sounds();
-            BRIDGE_EARINGS = i;
-        }
-    }
+    swapFacePicture(*makeup::findCategory(makeup::kHair));
+    swapFacePicture(*makeup::findCategory(makeup::kEyeLenses));
+    settleArmedTool();
+    swapFacePicture(*makeup::findCategory(makeup::kEarrings));
 }
 
 void MakeUpScene::Particaleyes() {

@@ -220,6 +220,11 @@ void SpaScene::moveSteamer() {
 
 void SpaScene::onTouchEnded(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.getLocation());
+    releaseTool();
+}
+
+// Puts the tool in hand back as lifting the finger at `touchPoint` does.
+void SpaScene::releaseTool() {
     const int tool = activeTool;
     if (tool == spa::kApplierTool[0]) {
         // The soap vanishes where the finger left it; its slide home goes on unseen.
@@ -332,7 +337,10 @@ void SpaScene::clockMethod() {
     scheduleOnce([this](float dt) { flowerRemove(dt); }, "flowerRemove", 3.0f);
 }
 
+// A finger still down ends its drag here; whatever tool it holds goes back as if the finger were lifted
+// where it last was, so no tool stays over the face and no shower loop plays on.
 void SpaScene::flowerRemove(float dt) {
+    releaseTool();
     for (auto* slice : slicesOnEyes)
         slice->runAction(slideBack({slice->position().x, -600 * frameScaleY}, 1.0f));
     cucumberSlices[0]->setVisible(true);

@@ -10,6 +10,10 @@ bool writeScreenshot(const engine::DrawList& list, int width, int height, const 
     return engine::sdl::writeScreenshot(list, width, height, path, error);
 }
 
+bool drawOffscreen(const engine::DrawList& list, int width, int height, std::string& error) {
+    return engine::sdl::drawOffscreen(list, width, height, error);
+}
+
 bool screenshotsAvailable() { return true; }
 
 engine::PixelDecoder pixelDecoder() { return &engine::sdl::decodeImageBytes; }

@@ -44,6 +44,15 @@ bool writeScreenshot(const engine::DrawList& list, int width, int height, const 
     return m->writeScreenshot(list, width, height, path, error);
 }
 
+bool drawOffscreen(const engine::DrawList& list, int width, int height, std::string& error) {
+    const RenderModule* m = module();
+    if (!m) {
+        error = kNoRenderingBackend;
+        return false;
+    }
+    return m->drawOffscreen(list, width, height, error);
+}
+
 bool screenshotsAvailable() { return module() != nullptr; }
 
 // Only once pictures were asked for: a run without them decodes no pixel and loads nothing.

@@ -6,6 +6,7 @@
 #include "engine/backends/sdl/sdl_backend.h"
 
 extern "C" __attribute__((visibility("default"))) const sim::RenderModule* belladora_render_module() {
-    static const sim::RenderModule module{&engine::sdl::writeScreenshot, &engine::sdl::decodeImageBytes};
+    static const sim::RenderModule module{&engine::sdl::writeScreenshot, &engine::sdl::drawOffscreen,
+                                          &engine::sdl::decodeImageBytes};
     return &module;
 }

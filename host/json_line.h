@@ -7,7 +7,7 @@
 
 #include "engine/recorder.h"
 
-namespace sim {
+namespace host {
 
 // Builds one JSON text. The caller opens and closes objects and arrays; commas are placed automatically.
 class JsonLine {
@@ -48,4 +48,4 @@ private:
 // a fraction; null for a value JSON cannot hold (infinity, not a number).
 std::string formatNumber(double v);
 
-}  // namespace sim
+}  // namespace host

@@ -1,16 +1,20 @@
 // The trace's JSON writer.
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
 #include <algorithm>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
-namespace sim {
+namespace host {
 
 std::string formatNumber(double v) {
-    if (!std::isfinite(v)) return "null";
+    // JSON has no infinity or NaN, and a reader expects a number in every numeric field: the nearest
+    // finite value stands in (inputs are bounded, so the game's own numbers never get here).
+    if (std::isnan(v)) v = 0;
+    if (std::isinf(v)) v = std::copysign(std::numeric_limits<double>::max(), v);
     if (v == 0) return "0";  // also folds -0, which JSON readers treat inconsistently
     char buf[64];
     std::to_chars_result r;
@@ -136,4 +140,4 @@ JsonLine& JsonLine::value(const engine::RecordValue& v) {
     return *this;
 }
 
-}  // namespace sim
+}  // namespace host

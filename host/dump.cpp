@@ -1,5 +1,5 @@
 // The dump record: what the player would see of the running screen, and the state behind it.
-#include "tools/sim/dump.h"
+#include "host/dump.h"
 
 #include "engine/director.h"
 #include "engine/menu.h"
@@ -7,7 +7,7 @@
 #include "engine/sprite.h"
 #include "game/common/look_registry.h"
 
-namespace sim {
+namespace host {
 
 const char* nodeTypeName(engine::NodeType type) {
     switch (type) {
@@ -125,4 +125,4 @@ void writeDumpFields(JsonLine& j) {
     j.endArray();
 }
 
-}  // namespace sim
+}  // namespace host

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/node.h"
-#include "tools/sim/json_line.h"
+#include "host/json_line.h"
 
-namespace sim {
+namespace host {
 
 // "sprite", "particle", "menu", "menuItem" or "node".
 const char* nodeTypeName(engine::NodeType type);
@@ -28,4 +28,4 @@ void forEachNodeUnder(const engine::Node& layer,
 // Appends the fields after `kind` of a dump record to an open object.
 void writeDumpFields(JsonLine& j);
 
-}  // namespace sim
+}  // namespace host

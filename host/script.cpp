@@ -1,16 +1,20 @@
 // Reading and checking an input script: every line is checked before anything runs.
+#include "host/script.h"
+
 #include <charconv>
 #include <limits>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/common/look_registry.h"
-#include "tools/sim/simulator.h"
+#include "engine/asset_file.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -39,23 +43,39 @@ constexpr CommandShape kCommands[] = {
     {"screenshot", Kind::Screenshot, 0, true},
 };
 
-std::vector<std::string> splitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
-            if (!w.empty()) words.push_back(std::move(w));
-            w.clear();
-        } else {
-            w += c;
-        }
+// Views into the script's text: a line of millions of bytes is looked at, never copied.
+constexpr size_t kMaxWords = 7;  // one more than the longest command, so a surplus is seen
+
+size_t splitWords(std::string_view line, std::string_view (&words)[kMaxWords], size_t& count) {
+    count = 0;
+    size_t total = 0;
+    size_t i = 0;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (i < line.size()) {
+        while (i < line.size() && space(line[i])) ++i;
+        if (i == line.size()) break;
+        const size_t start = i;
+        while (i < line.size() && !space(line[i])) ++i;
+        if (count < kMaxWords) words[count++] = line.substr(start, i - start);
+        ++total;
     }
-    if (!w.empty()) words.push_back(std::move(w));
-    return words;
+    return total;
 }
 
+// Input quoted in a message: a short prefix, with anything unprintable shown as '?'.
+std::string quoted(std::string_view word) {
+    constexpr size_t kShown = 40;
+    std::string out = "\"";
+    for (char c : word.substr(0, kShown)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    out += word.size() > kShown ? "...\"" : "\"";
+    return out;
+}
+
+// Touches far outside the 768 x 1024 frame are kept as they come; beyond this they are no input at all.
+constexpr double kMaxCoordinate = 100000;
+
 // A decimal number, optionally signed, with an optional fraction and exponent; nothing else on the word.
-bool parseNumber(const std::string& word, double& out) {
+bool parseNumber(std::string_view word, double& out) {
     const char* begin = word.data();
     const char* end = begin + word.size();
     if (begin != end && *begin == '+') ++begin;
@@ -79,27 +99,33 @@ bool knownVariable(const std::string& name) {
 
 }  // namespace
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
-    std::vector<ScriptCommand> commands;
-    std::istringstream in(text);
-    std::string line;
+bool checkScript(const std::string& text, std::string& error,
+                 const std::function<bool(const ScriptCommand&)>& each) {
     int lineNo = 0;
     bool touching = false;
+    bool running = bool(each);
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNo) + ": " + what;
         return false;
     };
-    while (std::getline(in, line)) {
+    std::string_view rest(text);
+    std::string_view words[kMaxWords];
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (lineNo == INT32_MAX) return fail("too many lines");
         ++lineNo;
-        std::vector<std::string> words = splitWords(line);
-        if (words.empty() || words[0][0] == '#') continue;
+        size_t count = 0;
+        const size_t total = splitWords(line, words, count);
+        if (total == 0 || words[0][0] == '#') continue;
         const CommandShape* shape = nullptr;
         for (auto& c : kCommands)
             if (words[0] == c.name) shape = &c;
-        if (!shape) return fail("unknown command \"" + words[0] + "\"");
+        if (!shape) return fail("unknown command " + quoted(words[0]));
 
         const size_t expected = 1 + (shape->word ? 1 : 0) + size_t(shape->numbers);
-        if (words.size() != expected) {
+        if (total != expected) {
             std::string usage = shape->name;
             switch (shape->kind) {
                 case Kind::Wait:
@@ -130,7 +156,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                     break;
             }
             return fail("wrong number of arguments for " + std::string(shape->name) + " (expected \"" +
-                        usage + "\", got " + std::to_string(words.size() - 1) + ")");
+                        usage + "\", got " + std::to_string(total - 1) + ")");
         }
 
         ScriptCommand cmd;
@@ -139,7 +165,15 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         size_t next = 1;
         if (shape->word) cmd.text = words[next++];
         for (int i = 0; i < shape->numbers; ++i, ++next)
-            if (!parseNumber(words[next], cmd.num[i])) return fail("\"" + words[next] + "\" is not a number");
+            if (!parseNumber(words[next], cmd.num[i])) return fail(quoted(words[next]) + " is not a number");
+        const int coordinates = cmd.kind == Kind::Drag ? 4 : cmd.kind == Kind::Down || cmd.kind == Kind::Move ||
+                                                                     cmd.kind == Kind::Up || cmd.kind == Kind::Tap
+                                                                 ? 2
+                                                                 : 0;
+        for (int i = 0; i < coordinates; ++i)
+            if (std::fabs(cmd.num[i]) > kMaxCoordinate)
+                return fail("coordinate " + quoted(words[1 + i]) + " is beyond " +
+                            std::to_string(int(kMaxCoordinate)) + " units");
 
         switch (cmd.kind) {
             case Kind::Wait:
@@ -170,22 +204,70 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 break;
             case Kind::Key:
                 if (cmd.text != "back" && cmd.text != "menu" && cmd.text != "enter")
-                    return fail("unknown key \"" + cmd.text + "\" (back, menu or enter)");
+                    return fail("unknown key " + quoted(cmd.text) + " (back, menu or enter)");
                 break;
             case Kind::Set:
-                if (!knownVariable(cmd.text)) return fail("unknown variable \"" + cmd.text + "\"");
+                if (!knownVariable(cmd.text)) return fail("unknown variable " + quoted(cmd.text));
                 if (!isWhole(cmd.num[0])) return fail("set needs a whole number");
                 if (cmd.num[0] < double(INT32_MIN) || cmd.num[0] > double(INT32_MAX))
-                    return fail("value " + words[2] + " is outside the 32-bit range");
+                    return fail("value " + quoted(words[2]) + " is outside the 32-bit range");
                 break;
             default:
                 break;
         }
-        commands.push_back(std::move(cmd));
+        if (running) running = each(cmd);
     }
-    out = std::move(commands);
     error.clear();
     return true;
 }
 
-}  // namespace sim
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+    std::vector<ScriptCommand> commands;
+    if (!checkScript(text, error, [&](const ScriptCommand& c) {
+            commands.push_back(c);
+            return true;
+        }))
+        return false;
+    out = std::move(commands);
+    return true;
+}
+
+namespace {
+
+// Reads all of `in`, at most `limit` bytes; false when there was more. Nothing past the bound is kept.
+bool readBounded(std::istream& in, size_t limit, std::string& text) {
+    text.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        const size_t n = size_t(in.gcount());
+        if (text.size() + n > limit) return false;
+        text.append(buf, n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+    const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
+    if (path != "-") {
+        // A named script is a regular file: a FIFO with no writer would wait for ever and a device never
+        // ends. A pipe comes in through standard input.
+        std::string why;
+        if (engine::readRegularFile(path, kMaxScriptBytes, text, why)) return true;
+        error = (why == "missing" ? "cannot open " : "cannot read ") + what + ": " + why;
+        return false;
+    }
+    if (!readBounded(std::cin, kMaxScriptBytes, text)) {
+        text.clear();
+        error = "cannot read " + what + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return false;
+    }
+    if (std::cin.bad()) {
+        error = "cannot read " + what;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Hostile files and scripts, one per line: the exit status, the game's message, the time and the peak
+# memory of each (from /usr/bin/time -v). Usage: tools/hardening/reproducers.sh [BUILD_DIR] (default
+# build/dev; the build's belladora-sim, belladora and assets are used).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build/dev}"
+sim="$build/belladora-sim"
+player="$build/belladora"
+pack="$build/assets"
+for f in "$sim" "$player" "$pack/Back_Stars.plist"; do
+  [ -e "$f" ] || { echo "missing $f: build $build first" >&2; exit 2; }
+done
+command -v /usr/bin/time > /dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# A copy of the pack (links to its files) in $work/NAME/pack with FILE taken out, for the caller to replace.
+packWithout() {
+  local dir="$work/$1/pack"
+  mkdir -p "$dir"
+  for f in "$pack"/*; do [ "$(basename "$f")" = "$2" ] || ln -s "$(realpath "$f")" "$dir/"; done
+  echo "$dir"
+}
+
+# The shipped Back_Stars.plist with a key's value element replaced.
+starsWith() {
+  sed -E "/<key>$1<\/key>/{n;s#<[a-z]+>[^<]*</[a-z]+>#$2#}" "$pack/Back_Stars.plist"
+}
+
+homeScript() { printf 'wait 2\nscreenshot %s/home.png\ntap 382.0029 209.4969\nwait 3.2\ndump\n' "$1"; }
+
+printf '%-34s %-7s %5s %9s  %s\n' "case" "host" "exit" "peak" "time, message"
+# Runs a host under time -v; the message is the first error line it logged or printed.
+report() {
+  local name="$1" host="$2"
+  shift 2
+  local out="$work/out.$RANDOM" err="$work/err.$RANDOM" tv="$work/tv.$RANDOM"
+  /usr/bin/time -v -o "$tv" "$@" > "$out" 2> "$err"
+  local status=$?
+  local peak secs message
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$tv")
+  secs=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$tv")
+  message=$(grep '"priority":"error"' "$out" | head -n 1 | grep -o '"text":"\([^"\\]\|\\.\)*"' |
+    sed 's/^"text":"//; s/"$//; s/\\"/"/g')
+  [ -n "$message" ] || message=$(grep -E '^E/|^belladora(-sim)?: (script|cannot|--|out of)' "$err" | head -n 1 | cut -c1-160)
+  printf '%-34s %-7s %5s %6s MB  %s, %s\n' "$name" "$host" "$status" "$((peak / 1024))" "$secs" "${message:-(nothing)}"
+}
+
+sim_assets() {  # NAME PACK
+  local dir="$work/$1"
+  homeScript "$dir" > "$dir/play.script"
+  report "$1" sim "$sim" --assets "$2" --script "$dir/play.script"
+}
+player_assets() {  # NAME PACK
+  printf 'wait 2\n' > "$work/$1/replay.script"
+  report "$1" player "$player" --assets "$2" --replay "$work/$1/replay.script"
+}
+
+# 1. property lists: a device, a FIFO
+p=$(packWithout plist-dev-zero Back_Stars.plist); ln -s /dev/zero "$p/Back_Stars.plist"
+sim_assets plist-dev-zero "$p"; player_assets plist-dev-zero "$p"
+p=$(packWithout plist-fifo Back_Stars.plist); mkfifo "$p/Back_Stars.plist"
+sim_assets plist-fifo "$p"; player_assets plist-fifo "$p"
+
+# 2. a particle image outside the asset folder
+p=$(packWithout texture-outside Back_Stars.plist)
+mkdir -p "$work/texture-outside/outside" && cp "$pack/back.png" "$work/texture-outside/outside/secret.png"
+starsWith textureFileName '<string>../outside/secret.png</string>' > "$p/Back_Stars.plist"
+sim_assets texture-outside "$p"; player_assets texture-outside "$p"
+
+# 3. images that are not PNG, and one embedded in a property list
+svg='<svg xmlns="http://www.w3.org/2000/svg" width="16000" height="16000"><rect width="100%" height="100%"/></svg>'
+p=$(packWithout svg-as-png mainscreen_play_btn.png); printf '%s' "$svg" > "$p/mainscreen_play_btn.png"
+sim_assets svg-as-png "$p"; player_assets svg-as-png "$p"
+p=$(packWithout svg-embedded Back_Stars.plist)
+starsWith textureFileName '<string></string>' |
+  sed "s#^</dict>#<key>textureImageData</key><string>$(printf '%s' "$svg" | gzip -c | base64 -w0)</string>\n</dict>#" \
+  > "$p/Back_Stars.plist"
+sim_assets svg-embedded "$p"; player_assets svg-embedded "$p"
+p=$(packWithout bmp-20000 mainscreen_play_btn.png)
+{ printf 'BM\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x20\x4e\x00\x00\x20\x4e\x00\x00\x01\x00\x18\x00'
+  head -c 42 /dev/zero; } > "$p/mainscreen_play_btn.png"
+sim_assets bmp-20000 "$p"; player_assets bmp-20000 "$p"
+p=$(packWithout pnm-20000 mainscreen_play_btn.png)
+{ printf 'P6\n20000 20000\n255\n'; head -c 3000 /dev/zero; } > "$p/mainscreen_play_btn.png"
+sim_assets pnm-20000 "$p"; player_assets pnm-20000 "$p"
+
+# 5. scripts within the 256 MiB bound: twenty million commands, one 100 MB word
+mkdir -p "$work/scripts"
+yes 'frames 0' | head -n 20000000 > "$work/scripts/frames.script"
+report twenty-million-frames-0 sim "$sim" --script "$work/scripts/frames.script"
+report twenty-million-under-1GB sim bash -c "ulimit -v 1048576 && exec $sim --script $work/scripts/frames.script"
+{ printf 'frames '; head -c 100000000 /dev/zero | tr '\0' 7; printf 'x\n'; } > "$work/scripts/word.script"
+report one-100MB-word sim "$sim" --script "$work/scripts/word.script"
+rm -f "$work/scripts/"*.script
+
+# 6. non-finite and huge numbers for the emitter type and the blend functions
+p=$(packWithout plist-non-finite Back_Stars.plist)
+starsWith emitterType '<real>inf</real>' | sed -E '/<key>blendFuncSource<\/key>/{n;s#<[a-z]+>[^<]*</[a-z]+>#<real>nan</real>#}' |
+  sed -E '/<key>blendFuncDestination<\/key>/{n;s#<[a-z]+>[^<]*</[a-z]+>#<real>1e39</real>#}' > "$p/Back_Stars.plist"
+sim_assets plist-non-finite "$p"; player_assets plist-non-finite "$p"
+
+# 8. absurd values: a tap at the float range, a window 16384 pixels square
+mkdir -p "$work/absurd"
+printf 'wait 1\ntap 3.4e38 -3.4e38\ndump\n' > "$work/absurd/tap.script"
+report tap-3.4e38 sim "$sim" --script "$work/absurd/tap.script"
+report window-16384 player "$player" --window 16384x16384 --replay "$work/absurd/tap.script"
