@@ -1,4 +1,5 @@
-// Engine speed: a frame of 1,000 moving sprites, one touch through 200 listeners, building a 300-sprite scene.
+// Engine speed: a frame of moving sprites and one touch through listeners at several counts, building a
+// 300-sprite scene.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -35,26 +36,31 @@ void freshDirector() {
     d.setAssetRoot(imageFolder());
 }
 
-void BM_FrameOf1000MovingSprites(benchmark::State& state) {
+// Also at other counts: the cost a sprite should stay the same from a thousand to a hundred thousand.
+void BM_FrameOfMovingSprites(benchmark::State& state) {
     freshDirector();
     auto scene = Scene::create();
     Layer* layer = scene->addChild(std::make_unique<Layer>());
-    for (int i = 0; i < 1000; ++i) {
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i) {
         Sprite* s = layer->addChild(Sprite::create("img" + std::to_string(i % 100) + ".png"), i % 5);
         s->runAction(MoveTo::create(1e6f, {float(i % 480), float(i % 320)}));
     }
     Director::get().runWithScene(std::move(scene));
     for (auto _ : state) Director::get().mainLoop(1.0f / 60.0f);
+    state.counters["nsPerSprite"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
     Director::get().reset();
 }
-BENCHMARK(BM_FrameOf1000MovingSprites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfMovingSprites)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_TouchThrough200Listeners(benchmark::State& state) {
+void BM_TouchThroughListeners(benchmark::State& state) {
     freshDirector();
     auto scene = Scene::create();
     Layer* layer = scene->addChild(std::make_unique<Layer>());
     int hits = 0;
-    for (int i = 0; i < 200; ++i) {
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i) {
         Node* n = layer->addChild(Sprite::create("img1.png"), i % 3);
         n->addTouchListener({.onBegan = [&hits, n](const Touch& t) {
             if (n->boundingBox().containsPoint(t.location)) ++hits;
@@ -64,9 +70,11 @@ void BM_TouchThrough200Listeners(benchmark::State& state) {
     Director::get().runWithScene(std::move(scene));
     for (auto _ : state) Director::get().touchBegan({5, 5});
     benchmark::DoNotOptimize(hits);
+    state.counters["nsPerListener"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
     Director::get().reset();
 }
-BENCHMARK(BM_TouchThrough200Listeners)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TouchThroughListeners)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Seconds per item and iteration, shown as a counter so runs of different sizes compare directly.
 benchmark::Counter perItem(int n) {

@@ -1,4 +1,5 @@
-// Drawing costs: a makeup-screen frame against direct SDL calls, finished effects, and the player's start-up.
+// Drawing costs: a makeup-screen frame, finished effects, and the player's start-up (the comparison with
+// a hand-written SDL program is bench_frames_bench).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/backends/sdl/quad_painter.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
@@ -86,45 +86,6 @@ void BM_MakeupFrame(benchmark::State& state) {
     state.counters["drawCalls"] = screen.backend->painter().lastDrawCalls();
 }
 BENCHMARK(BM_MakeupFrame)->Unit(benchmark::kMicrosecond);
-
-// The same frame drawn the plain way: one SDL_RenderGeometry call per sprite, same textures.
-void BM_MakeupFrame_DirectSdlBaseline(benchmark::State& state) {
-    MakeupScreen screen;
-    screen.backend->setDrawing(false);
-    SDL_Renderer* r = screen.target.renderer;
-    engine::sdl::QuadPainter& textures = screen.backend->painter();  // only for the uploaded textures
-    const int indices[6] = {0, 1, 2, 1, 3, 2};
-    size_t quads = 0;
-    for (auto _ : state) {
-        screen.sim->frames(1);
-        engine::DrawList list;
-        engine::Director::get().buildDrawList(list);
-        quads = list.quads.size();
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        const float sx = float(kWidth) / list.viewWidth, sy = float(kHeight) / list.viewHeight;
-        for (const engine::DrawQuad& q : list.quads) {
-            SDL_Texture* tex = q.texture ? textures.textureFor(q.texture) : nullptr;
-            SDL_BlendMode blend = textures.blendFor(q.blend);
-            SDL_Vertex v[4];
-            for (int i = 0; i < 4; ++i) {
-                v[i].position = {q.v[i].x * sx, (list.viewHeight - q.v[i].y) * sy};
-                v[i].color = {q.v[i].r, q.v[i].g, q.v[i].b, q.v[i].a};
-                v[i].tex_coord = {q.v[i].u, q.v[i].v};
-            }
-            if (tex) {
-                SDL_SetTextureBlendMode(tex, blend);
-            } else {
-                SDL_SetRenderDrawBlendMode(r, blend);
-            }
-            SDL_RenderGeometry(r, tex, v, 4, indices, 6);
-        }
-        SDL_RenderPresent(r);
-    }
-    state.counters["drawCalls"] = double(quads);
-}
-BENCHMARK(BM_MakeupFrame_DirectSdlBaseline)->Unit(benchmark::kMicrosecond);
 
 // The makeup frame with a thousand effects that have run out, as a long session leaves them behind.
 void BM_MakeupFrame_1000FinishedEffects(benchmark::State& state) {

@@ -24,4 +24,26 @@ public:
     virtual void present(const DrawList& list) { (void)list; }
 };
 
+// Plays nothing and reports nothing.
+class NullAudio : public AudioBackend {
+public:
+    void playMusic(const std::string&, bool) override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic() override {}
+    void playEffect(unsigned, const std::string&, bool, float, float, float) override {}
+    void stopEffect(unsigned) override {}
+    void setEffectsVolume(float) override {}
+};
+
+// What the director uses until a host installs a backend: decodes no image bytes, plays and draws nothing.
+class NullBackend : public Backend {
+public:
+    bool decodeImageMemory(const std::vector<uint8_t>&, int&, int&, std::vector<uint8_t>&) override { return false; }
+    AudioBackend& audio() override { return audio_; }
+
+private:
+    NullAudio audio_;
+};
+
 }  // namespace engine

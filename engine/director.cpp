@@ -1,7 +1,6 @@
 // The director: scenes, replacements and fades, the frame loop and input delivery.
 #include "engine/director.h"
 
-#include "engine/backends/headless/headless_backend.h"
 #include "engine/draw_list.h"
 #include "engine/recorder.h"
 #include "engine/runtime.h"
@@ -9,8 +8,8 @@
 namespace engine {
 
 namespace {
-HeadlessBackend& builtInBackend() {
-    static HeadlessBackend* b = new HeadlessBackend;
+NullBackend& builtInBackend() {
+    static NullBackend* b = new NullBackend;
     return *b;
 }
 constexpr double kFadeSlack = 1e-6;

@@ -30,7 +30,7 @@ public:
     static Director& get();
 
     // --- host set-up
-    void setBackend(Backend* backend);  // not owned; null restores the built-in headless backend
+    void setBackend(Backend* backend);  // not owned; null restores the built-in one, which decodes and plays nothing
     Backend& backend();
     void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
     const std::string& assetRoot() const { return assetRoot_; }

@@ -87,7 +87,7 @@ void Session::launch(const LaunchOptions& options, const game::GameConfig& confi
     config_ = config;
     engine::Director& d = engine::Director::get();
     engine::setRecorder(this);
-    d.setBackend(options.backend);
+    d.setBackend(options.backend ? options.backend : &headless_);
     d.setSeed(options.seed);
     d.reset();
     // A launch must log what a fresh process would: decoded images are kept only when the folder is the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/backend.h"
+#include "engine/backends/headless/headless_backend.h"
 #include "engine/events.h"
 #include "engine/recorder.h"
 #include "game/app/game_config.h"
@@ -115,6 +116,7 @@ private:
     void observe(ScriptCommand::Kind kind, double a = 0, double b = 0, const std::string& text = {});
 
     LaunchOptions options_;
+    engine::HeadlessBackend headless_;  // the backend when the options name none
     game::GameConfig config_;
     bool launched_ = false;
     TraceSink* sink_ = nullptr;

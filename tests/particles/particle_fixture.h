@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
 #include "engine/particles.h"
 #include "engine/recorder.h"
@@ -107,9 +109,13 @@ protected:
         d.reset();
         d.setSeed(1);
         d.setAssetRoot(dir.string());
+        // Embedded images decoded to their pixels, as in the player and in pictures.
+        backend.setPixelDecoder(&engine::sdl::decodeImageBytes);
+        d.setBackend(&backend);
         engine::setRecorder(&logs);
     }
     void TearDown() override {
+        engine::Director::get().setBackend(nullptr);
         engine::Director::get().reset();
         engine::setRecorder(nullptr);
         std::filesystem::remove_all(dir);
@@ -123,6 +129,7 @@ protected:
         for (int i = 0; i < n; ++i) ps.advance(float(1.0 / fps));
     }
     std::filesystem::path dir;
+    engine::HeadlessBackend backend;
     LogRecorder logs;
 };
 

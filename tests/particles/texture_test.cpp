@@ -258,3 +258,43 @@ TEST_F(ParticleTextureTest, WithoutAnyImageTheEffectDrawsTheDot) {
     expectDot(unnamed->texture());
     EXPECT_TRUE(logs.errors().empty());
 }
+
+namespace {
+
+// The simulator without pictures decodes no pixel: an embedded image is checked and measured from its
+// header, drawn from nothing, and a broken one is still broken.
+TEST_F(ParticleTextureTest, WithoutADecoderEmbeddedImagesAreMeasuredNotDecoded) {
+    backend.setPixelDecoder(nullptr);
+    const std::string png = pngBytes();
+    auto ps = effect(Plist::basic().text("textureImageData", base64(compress(png, true))), "measured.plist");
+    ASSERT_NE(ps->texture(), nullptr);
+    EXPECT_EQ(ps->texture()->width, 4);
+    EXPECT_EQ(ps->texture()->height, 2);
+    EXPECT_EQ(ps->texture()->rgba, std::vector<uint8_t>(32, 0));
+    EXPECT_TRUE(logs.errors().empty());
+
+    std::string damaged = png;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
+    auto broken = effect(Plist::basic().text("textureImageData", base64(compress(damaged, true))), "damaged.plist");
+    EXPECT_EQ(logs.errors().size(), 1u);
+
+    // A TIFF: little- and big-endian headers with the width as a short and the height as a long.
+    const std::vector<uint8_t> ii = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,  //
+                                     0, 1, 3, 0, 1, 0, 0, 0, 5, 0, 0, 0,  //
+                                     1, 1, 4, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> mm = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2,  //
+                                     1, 0, 0, 3, 0, 0, 0, 1, 0, 5, 0, 0,  //
+                                     1, 1, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0};
+    for (const auto& tiff : {ii, mm}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(backend.decodeImageMemory(tiff, w, h, rgba));
+        EXPECT_EQ(w, 5);
+        EXPECT_EQ(h, 3);
+        EXPECT_EQ(rgba.size(), 60u);
+        std::vector<uint8_t> cut(tiff.begin(), tiff.begin() + 20);
+        EXPECT_FALSE(backend.decodeImageMemory(cut, w, h, rgba));
+    }
+}
+
+}  // namespace

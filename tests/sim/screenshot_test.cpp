@@ -59,3 +59,42 @@ TEST(Screenshot, InProcessToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared objects the dynamic loader initialised for a run, from its own report.
+std::vector<std::string> librariesLoaded(const std::string& script, const std::string& tag, int& status) {
+    ::setenv("LD_DEBUG", "libs", 1);
+    auto r = simtest::runBinary("--trace /dev/null", script, tag);
+    ::unsetenv("LD_DEBUG");
+    status = r.status;
+    std::vector<std::string> out;
+    for (const std::string& line : simtest::splitLines(r.err))
+        if (auto at = line.find("calling init: "); at != std::string::npos) out.push_back(line.substr(at + 14));
+    return out;
+}
+
+bool anyOf(const std::vector<std::string>& libs, const std::string& part) {
+    for (const auto& l : libs)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A script without pictures plays the whole game without a display, image or sound library; the
+// first picture brings the drawing module and SDL in.
+TEST(Screenshot, OnlyAScriptWithPicturesLoadsTheDrawingLibraries) {
+    SIMTEST_NEEDS_BINARY();
+    int status = -1;
+    const auto plain = librariesLoaded("wait 2\ntap 382 209\nwait 3\n", "libs_plain", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(plain.empty()) << "the loader reported nothing";
+    for (const char* lib : {"libSDL2", "libX11", "libwayland", "libpulse", "libasound", "libpng", "belladora-render"})
+        EXPECT_FALSE(anyOf(plain, lib)) << lib;
+    auto dir = simtest::scratchDir("libs_shot");
+    const auto shot = librariesLoaded("wait 2\nscreenshot " + (dir / "home.png").string() + "\n", "libs_shot", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(anyOf(shot, "libbelladora-render.so"));
+    EXPECT_TRUE(anyOf(shot, "libSDL2"));
+}
+
+}  // namespace

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/asset_file.h"
-#include "engine/backends/sdl/screenshot.h"
 #include "engine/draw_list.h"
 #include "tools/sim/monkey.h"
+#include "tools/sim/screenshots.h"
 #include "tools/sim/simulator.h"
 
 namespace {
@@ -133,20 +133,12 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-// The build's screenshot writer answers this without touching any file when it is only the stand-in.
-bool screenshotsAvailable() {
-    engine::DrawList empty;
-    std::string why;
-    engine::sdl::writeScreenshot(empty, 1, 1, "", why);
-    return why != "screenshots need the rendering backend";
-}
-
 int runMonkey(const CommandLine& cl) {
     sim::MonkeyOptions mo;
     mo.inputs = cl.monkey;
     mo.sim = cl.options;
     if (cl.monkeyDrawEvery > 0) {
-        if (!screenshotsAvailable()) return fail(2, "--monkey-full draws frames, which this build cannot");
+        if (!sim::screenshotsAvailable()) return fail(2, "--monkey-full draws frames, which this build cannot");
         mo.sim.particles = true;
         mo.drawEvery = cl.monkeyDrawEvery;
         mo.farTouches = true;
@@ -216,7 +208,7 @@ int runScript(CommandLine& cl) {
             return true;
         }))
         return fail(2, "script " + scriptName + ": " + error);
-    if (firstScreenshot && !screenshotsAvailable())
+    if (firstScreenshot && !sim::screenshotsAvailable())  // loads the drawing module, before any image is read
         return fail(2, "script " + scriptName + ": line " + std::to_string(firstScreenshot) +
                            ": screenshots need the rendering backend, which this build lacks");
     cl.options.particles = firstScreenshot != 0;

@@ -5,9 +5,10 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "engine/backends/sdl/screenshot.h"
+#include "engine/backends/headless/headless_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "tools/sim/screenshots.h"
 
 namespace sim {
 
@@ -15,12 +16,11 @@ namespace {
 
 constexpr int kScreenshotWidth = 768;
 constexpr int kScreenshotHeight = 1024;
-// What the stand-in of the rendering backend answers; such a build cannot take a screenshot at all.
-constexpr const char* kNoRenderingBackend = "screenshots need the rendering backend";
 
 }  // namespace
 
 struct Simulator::Impl : host::TraceSink {
+    engine::HeadlessBackend backend;  // outlives the session, which installs it
     host::Session session;
     bool keepTrace = true;
     std::vector<std::string> lines;
@@ -83,11 +83,14 @@ Simulator::Simulator(const SimOptions& options) : impl_(std::make_unique<Impl>()
     launch.particles = options.particles;
     // Decoding the images again costs most of a test's time.
     launch.keepDecodedImages = true;
+    // Embedded images decoded to their pixels only when pictures are taken.
+    impl_->backend.setPixelDecoder(pixelDecoder());
+    launch.backend = &impl_->backend;
     impl_->session.setSink(impl_.get());
     impl_->session.setScreenshotWriter([](const std::string& path, std::string& why) {
         engine::DrawList list;
         engine::Director::get().buildDrawList(list);
-        return engine::sdl::writeScreenshot(list, kScreenshotWidth, kScreenshotHeight, path, why);
+        return writeScreenshot(list, kScreenshotWidth, kScreenshotHeight, path, why);
     });
     impl_->session.launch(launch, config);
 }
@@ -174,7 +177,7 @@ bool Simulator::screenshot(const std::string& path, std::string& error) {
 bool Simulator::drawFrame(std::string& error) {
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
-    return engine::sdl::drawOffscreen(list, kScreenshotWidth, kScreenshotHeight, error);
+    return drawOffscreen(list, kScreenshotWidth, kScreenshotHeight, error);
 }
 
 int Simulator::runCommand(const ScriptCommand& c, std::string& error) {

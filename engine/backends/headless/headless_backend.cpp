@@ -1,4 +1,5 @@
 // The headless backend: images are checked and measured without being decoded; nothing is drawn or played.
+// It uses no image, display or sound library, so a headless run loads none of them.
 #include "engine/backends/headless/headless_backend.h"
 
 #include "engine/asset_file.h"
@@ -6,36 +7,9 @@
 #include "engine/image_check.h"
 #include "engine/log.h"
 
-#include <SDL_image.h>
-#include <zlib.h>
-
 #include <cstring>
 
 namespace engine {
-
-namespace {
-
-bool surfaceToRgba(SDL_Surface* s, int& width, int& height, std::vector<uint8_t>* rgba) {
-    if (!s) return false;
-    width = s->w;
-    height = s->h;
-    if (rgba) {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
-        if (!c) {
-            SDL_FreeSurface(s);
-            return false;
-        }
-        rgba->resize(size_t(c->w) * size_t(c->h) * 4);
-        for (int y = 0; y < c->h; ++y)
-            std::memcpy(rgba->data() + size_t(y) * size_t(c->w) * 4,
-                        static_cast<const uint8_t*>(c->pixels) + size_t(y) * size_t(c->pitch), size_t(c->w) * 4);
-        SDL_FreeSurface(c);
-    }
-    SDL_FreeSurface(s);
-    return width > 0 && height > 0;
-}
-
-}  // namespace
 
 void SilentAudio::check(const std::string& path, uintmax_t limit) {
     if (!checked_.insert(path).second) return;
@@ -53,10 +27,11 @@ bool HeadlessBackend::decodeImageMemory(const std::vector<uint8_t>& bytes, int& 
     ImageFormat format;
     std::string why;
     if (!checkImageBytes(bytes, true, format, w, h, why)) return false;  // before a pixel is decoded
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return false;
-    return surfaceToRgba(IMG_LoadTyped_RW(rw, 1, imageTypeName(format)), width, height, &rgba) &&
-           width == w && height == h;
+    if (decoder_) return decoder_(bytes, width, height, rgba) && width == w && height == h;
+    width = w;
+    height = h;
+    rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    return true;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The headless backend: decodes images for their sizes, plays nothing, draws nothing.
+// The headless backend: measures images without any image library, plays nothing, draws nothing.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/asset_file.h"
 #include "engine/backend.h"
@@ -28,14 +31,23 @@ private:
     std::set<std::string> checked_;
 };
 
+// Decodes image bytes (PNG or TIFF) to RGBA, row 0 at the top; false when they cannot be decoded.
+using PixelDecoder = std::function<bool(const std::vector<uint8_t>& bytes, int& width, int& height,
+                                        std::vector<uint8_t>& rgba)>;
+
 class HeadlessBackend : public Backend {
 public:
+    // Without a decoder, image bytes (an effect's embedded image) are checked and measured from their
+    // header, and their pixels come out transparent: nothing is drawn from them. A host that takes
+    // pictures installs a real decoder first.
     bool decodeImageMemory(const std::vector<uint8_t>& bytes, int& width, int& height,
                            std::vector<uint8_t>& rgba) override;
+    void setPixelDecoder(PixelDecoder decoder) { decoder_ = std::move(decoder); }
     AudioBackend& audio() override { return audio_; }
 
 private:
     SilentAudio audio_;
+    PixelDecoder decoder_;
 };
 
 }  // namespace engine
