@@ -372,7 +372,8 @@ void Player::renderPicture(const engine::DrawList& list) {
     const host::PixelRect p = mapping().picture();
     const SDL_Rect viewport{p.x, p.y, p.w, p.h};
     SDL_RenderSetViewport(renderer_, &viewport);
-    backend_->painter().draw(list, p.w, p.h);
+    // The painter keeps the still bottom of the picture, so a still backdrop costs one copy.
+    backend_->painter().drawFrame(list, p.w, p.h);
     if (outlines_) drawNodeOutlines(renderer_, p.w, p.h);
     drawAdStandIns(renderer_, p.w, p.h, session_.interstitialSecondsLeft());
     SDL_RenderSetViewport(renderer_, nullptr);
