@@ -82,9 +82,12 @@ ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
         const size_t e = size_t(dir) + 2 + size_t(i) * 12;
         const uint32_t tag = u16(e), type = u16(e + 2), count = u32(e + 4);
         if (tag != 256 && tag != 257) continue;
-        if (count != 1 || (type != 3 && type != 4)) return ImageCheck::Broken;
-        const uint32_t value = type == 3 ? u16(e + 8) : u32(e + 8);
-        (tag == 256 ? w : h) = value;
+        // The decoder keeps the first of two widths and we would measure the last: refused, like any
+        // width or height it could read differently.
+        uint32_t& side = tag == 256 ? w : h;
+        if (side != 0 || count != 1 || (type != 3 && type != 4)) return ImageCheck::Broken;
+        side = type == 3 ? u16(e + 8) : u32(e + 8);
+        if (side == 0) return ImageCheck::Broken;
     }
     if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide) ||
         uint64_t(w) * h > kMaxImagePixels)

@@ -139,15 +139,17 @@ std::string pnmClaiming(int w, int h) {
     return "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + std::string(3000, 'x');
 }
 
-// A little-endian TIFF whose first directory claims w x h.
-std::string tiffClaiming(uint32_t w, uint32_t h) {
+// A little-endian TIFF whose first directory claims w x h; with `secondWidth`, a second width tag follows
+// (the decoder keeps the first).
+std::string tiffClaiming(uint32_t w, uint32_t h, uint32_t secondWidth = 0) {
     std::string t = std::string("II*\0", 4);
     auto u16 = [&](uint16_t v) { t += char(v & 0xff), t += char(v >> 8); };
     auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xffff)), u16(uint16_t(v >> 16)); };
     u32(8);
-    u16(2);
+    u16(secondWidth ? 3 : 2);
     u16(256), u16(4), u32(1), u32(w);
     u16(257), u16(4), u32(1), u32(h);
+    if (secondWidth) u16(256), u16(3), u32(1), u32(secondWidth);
     u32(0);
     return t;
 }
@@ -288,6 +290,17 @@ const PlistRow kPlistRows[] = {
                                                       base64Gzip(svgClaiming(16000, 16000)) + "</string>\n"));
      },
      "broken particle image in \"Back_Stars.plist\": not a PNG or TIFF image"},
+    // Found by the embedded-image fuzzer: a huge first width, a small second one.
+    {"EmbeddedTiffWithTwoWidths",
+     [](const fs::path& p) {
+         fs::remove(p / "Back_Stars.plist");
+         std::string plist = starsWith("textureFileName", "<string></string>");
+         writeFile(p / "Back_Stars.plist",
+                   plist.insert(plist.rfind("</dict>"), "<key>textureImageData</key><string>" +
+                                                            base64Gzip(tiffClaiming(4194304, 64, 2)) +
+                                                            "</string>\n"));
+     },
+     "broken particle image in \"Back_Stars.plist\": a damaged TIFF image or one beyond 4096 pixels a side"},
     {"EmbeddedTiffClaimingHugeSize",
      [](const fs::path& p) {
          fs::remove(p / "Back_Stars.plist");
