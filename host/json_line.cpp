@@ -2,10 +2,9 @@
 #include "host/json_line.h"
 
 #include <algorithm>
-
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace host {

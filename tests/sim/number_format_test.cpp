@@ -15,15 +15,42 @@ namespace {
 std::string reference(double v) {
     char buf[64];
     const float f = float(v);
-    auto r = double(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
+    auto r =
+        double(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
 TEST(TraceNumbers, MatchTheShortestRoundTripForm) {
-    const double table[] = {1,       -1,      0.5,      100,      1e15,    1e16,     1e22,   1e23,    123456789,
-                            1.5e-5,  0.0001,  0.00012,  1e-7,     384,     0.1,      1.0 / 3, 2.0 / 3, 1e300,
-                            -1e-300, 5e-324,  1.7976931348623157e308, 16.666666666666668, 0.016666666666666666,
-                            3.4e38,  1e-45,   123.456f, 1e21,     12300,   120000,   1.25e-3};
+    const double table[] = {1,
+                            -1,
+                            0.5,
+                            100,
+                            1e15,
+                            1e16,
+                            1e22,
+                            1e23,
+                            123456789,
+                            1.5e-5,
+                            0.0001,
+                            0.00012,
+                            1e-7,
+                            384,
+                            0.1,
+                            1.0 / 3,
+                            2.0 / 3,
+                            1e300,
+                            -1e-300,
+                            5e-324,
+                            1.7976931348623157e308,
+                            16.666666666666668,
+                            0.016666666666666666,
+                            3.4e38,
+                            1e-45,
+                            123.456f,
+                            1e21,
+                            12300,
+                            120000,
+                            1.25e-3};
     for (double v : table) EXPECT_EQ(host::formatNumber(v), reference(v)) << v;
     EXPECT_EQ(host::formatNumber(0.0), "0");
     EXPECT_EQ(host::formatNumber(-0.0), "0");

@@ -201,3 +201,25 @@ test('after the first visit the game starts offline', async () => {
   await page.setOfflineMode(false);
   await page.close();
 });
+
+test('a script that cannot be fetched or read is reported on the page', async () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const bad = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-web-bad-')), 'bad.script');
+  fs.writeFileSync(bad, 'wait 1\ntap here 2\n');
+  const own = await s.serve({'/bad.script': bad});
+  try {
+    for (const [query, says] of [['?script=/absent.script', /cannot fetch the script \/absent\.script: 404/],
+                                 ['?script=/bad.script', /script: line 2/]]) {
+      const {page, errors} = await s.openPage(browser, own.url + query);
+      const shown = await page.evaluate(() => document.getElementById('error').hidden ? '' : document.getElementById('error').textContent);
+      assert.match(shown, says);
+      assert.ok(errors.some(e => says.test(e)), 'also in the console');
+      await page.close();
+    }
+  } finally {
+    own.close();
+    fs.rmSync(path.dirname(bad), {recursive: true, force: true});
+  }
+});

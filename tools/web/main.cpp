@@ -38,7 +38,11 @@ public:
     }
     void flush() {
         if (text_.empty()) return;
-        EM_ASM({ window.belladoraTraceLines && window.belladoraTraceLines(UTF8ToString($0)); }, text_.c_str());
+        EM_ASM(
+            {
+                if (window.belladoraTraceLines) window.belladoraTraceLines(UTF8ToString($0));
+            },
+            text_.c_str());
         text_.clear();
     }
 
@@ -63,7 +67,11 @@ struct Web {
 Web* web = nullptr;
 
 void showError(const std::string& text) {
-    EM_ASM({ window.belladoraError && window.belladoraError(UTF8ToString($0)); }, text.c_str());
+    EM_ASM(
+        {
+            if (window.belladoraError) window.belladoraError(UTF8ToString($0));
+        },
+        text.c_str());
 }
 
 // The canvas's box in CSS pixels (what pointer events use) and its drawing buffer, which the page keeps
@@ -105,7 +113,9 @@ void draw(bool standIns = true) {
     SDL_RenderPresent(web->renderer);
     if (!web->firstDrawn) {
         web->firstDrawn = true;
-        EM_ASM({ window.belladoraFirstFrame && window.belladoraFirstFrame(); });
+        EM_ASM({
+            if (window.belladoraFirstFrame) window.belladoraFirstFrame();
+        });
     }
 }
 
@@ -136,14 +146,19 @@ void step() {
         if (played == host::ScriptPlayer::Played::Failed) showError("script: " + error);
         web->script.reset();
         web->trace.flush();
-        EM_ASM({ window.belladoraScriptDone && window.belladoraScriptDone(); });
+        EM_ASM({
+            if (window.belladoraScriptDone) window.belladoraScriptDone();
+        });
         break;
     }
     if (frames > 0) draw();
     // The game's own work of this animation frame: its frames' updates and the draw submission.
     if (web->stats && frames > 0)
-        EM_ASM({ window.belladoraFrameWork && window.belladoraFrameWork($0, $1, $2); }, emscripten_get_now() - start,
-               frames, double(web->session.frameCount()));
+        EM_ASM(
+            {
+                if (window.belladoraFrameWork) window.belladoraFrameWork($0, $1, $2);
+            },
+            emscripten_get_now() - start, frames, double(web->session.frameCount()));
     EM_ASM({ window.belladoraFrame = $0; }, double(web->session.frameCount()));
     web->trace.flush();
 }
@@ -192,8 +207,8 @@ EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
     std::string error;
-    if (!engine::sdl::writeScreenshot(list, int(host::kDesignWidth), int(host::kDesignHeight), "/tmp/screen.png",
-                                      error)) {
+    if (!engine::sdl::writeScreenshot(list, int(host::kDesignWidth), int(host::kDesignHeight),
+                                      "/tmp/screen.png", error)) {
         showError(error);
         return 1;
     }
@@ -211,7 +226,8 @@ int main(int argc, char** argv) {
         if (a == "--trace") web->trace.on = true;
         if (a == "--stats") web->stats = true;
         if (a == "--script" && i + 1 < argc) scriptPath = argv[++i];
-        if (a == "--frames-per-step" && i + 1 < argc) web->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);
+        if (a == "--frames-per-step" && i + 1 < argc)
+            web->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);
     }
     game::GameConfig config;
     std::string error;
@@ -238,9 +254,11 @@ int main(int argc, char** argv) {
     // keys reach the page.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
-    web->window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 768, 1024, 0);
+    web->window =
+        SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 768, 1024, 0);
     if (web->window)
-        web->renderer = SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        web->renderer =
+            SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!web->renderer) {
         showError(std::string("cannot draw in this browser (WebGL): ") + SDL_GetError());
         return 1;
@@ -262,7 +280,11 @@ int main(int argc, char** argv) {
     // A script's screenshot lines: the picture as drawn in the canvas, handed to the page by name.
     web->session.setScreenshotWriter([](const std::string& path, std::string&) {
         draw(false);
-        EM_ASM({ window.belladoraShot && window.belladoraShot(UTF8ToString($0)); }, path.c_str());
+        EM_ASM(
+            {
+                if (window.belladoraShot) window.belladoraShot(UTF8ToString($0));
+            },
+            path.c_str());
         return true;
     });
     web->session.launch(launch, config);
