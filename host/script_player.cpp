@@ -55,14 +55,18 @@ ScriptPlayer::Step ScriptPlayer::next() {
             }
             case Kind::Tap:
                 // down, a frame, up, a frame
-                if (p == 0) command(Kind::Down, c.num[0], c.num[1], false);
-                else if (p == 1 || p == 3) frame(p == 3);
-                else command(Kind::Up, c.num[0], c.num[1], false);
+                if (p == 0)
+                    command(Kind::Down, c.num[0], c.num[1], false);
+                else if (p == 1 || p == 3)
+                    frame(p == 3);
+                else
+                    command(Kind::Up, c.num[0], c.num[1], false);
                 break;
             case Kind::Drag: {
                 // down; n times a move and a frame; up and a frame. The points are floats, evenly spaced,
                 // the last one exact.
-                const float x1 = float(c.num[0]), y1 = float(c.num[1]), x2 = float(c.num[2]), y2 = float(c.num[3]);
+                const float x1 = float(c.num[0]), y1 = float(c.num[1]), x2 = float(c.num[2]),
+                            y2 = float(c.num[3]);
                 const uint64_t n = uint64_t(c.num[4]);
                 if (p == 0) {
                     command(Kind::Down, x1, y1, false);
@@ -72,8 +76,8 @@ ScriptPlayer::Step ScriptPlayer::next() {
                         command(Kind::Move, x2, y2, false);
                     } else {
                         const double k = double(i) / double(n);
-                        command(Kind::Move, float(x1 + (double(x2) - x1) * k), float(y1 + (double(y2) - y1) * k),
-                                false);
+                        command(Kind::Move, float(x1 + (double(x2) - x1) * k),
+                                float(y1 + (double(y2) - y1) * k), false);
                     }
                 } else if (p == 2 * n + 1) {
                     command(Kind::Up, x2, y2, false);
@@ -89,8 +93,10 @@ ScriptPlayer::Step ScriptPlayer::next() {
                 s.endsLine = true;
                 break;
         }
-        if (s.endsLine) advance();
-        else ++phase_;
+        if (s.endsLine)
+            advance();
+        else
+            ++phase_;
         return s;
     }
     return s;
@@ -100,8 +106,11 @@ ScriptPlayer::Played ScriptPlayer::playFrame(Session& session, std::string& erro
     while (!session.ended()) {
         const Step s = next();
         switch (s.kind) {
-            case Step::Kind::End: return Played::End;
-            case Step::Kind::Frame: session.frame(); return Played::Frame;
+            case Step::Kind::End:
+                return Played::End;
+            case Step::Kind::Frame:
+                session.frame();
+                return Played::Frame;
             case Step::Kind::Command:
                 if (session.apply(*s.command, error) != 0) return Played::Failed;
                 break;

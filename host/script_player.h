@@ -27,8 +27,7 @@ public:
     // Plays `script`, which must outlive the player.
     explicit ScriptPlayer(std::span<const ScriptCommand> script) : script_(script) {}
     // Plays a script of its own.
-    explicit ScriptPlayer(std::vector<ScriptCommand> script)
-        : owned_(std::move(script)), script_(owned_) {}
+    explicit ScriptPlayer(std::vector<ScriptCommand> script) : owned_(std::move(script)), script_(owned_) {}
     ScriptPlayer(const ScriptPlayer&) = delete;
     ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 

@@ -39,17 +39,21 @@ void beginLine(JsonLine& j, const std::string& kind, uint64_t frame) {
 }  // namespace
 
 bool keyCodeOf(const std::string& name, engine::KeyCode& out) {
-    if (name == "back") out = engine::KeyCode::Back;
-    else if (name == "menu") out = engine::KeyCode::Menu;
-    else if (name == "enter") out = engine::KeyCode::Enter;
-    else return false;
+    if (name == "back")
+        out = engine::KeyCode::Back;
+    else if (name == "menu")
+        out = engine::KeyCode::Menu;
+    else if (name == "enter")
+        out = engine::KeyCode::Enter;
+    else
+        return false;
     return true;
 }
 
 bool loadConfig(const std::string& path, game::GameConfig& out, std::string& error) {
-    const bool ok = path.empty()
-                        ? game::parseGameConfig(game::builtInConfigText(), "built-in configuration", out, error)
-                        : game::loadGameConfig(path, out, error);
+    const bool ok =
+        path.empty() ? game::parseGameConfig(game::builtInConfigText(), "built-in configuration", out, error)
+                     : game::loadGameConfig(path, out, error);
     if (!ok && error.empty()) error = "cannot load the configuration";
     return ok;
 }
@@ -285,14 +289,30 @@ int Session::apply(const ScriptCommand& c, std::string& error) {
     if (ended()) return 0;
     const float x = float(c.num[0]), y = float(c.num[1]);
     switch (c.kind) {
-        case Kind::Down: down(x, y); break;
-        case Kind::Move: move(x, y); break;
-        case Kind::Up: up(x, y); break;
-        case Kind::Key: key(c.text); break;
-        case Kind::Background: background(); break;
-        case Kind::Foreground: foreground(); break;
-        case Kind::Set: set(c.text, int64_t(c.num[0])); break;
-        case Kind::Dump: dump(); break;
+        case Kind::Down:
+            down(x, y);
+            break;
+        case Kind::Move:
+            move(x, y);
+            break;
+        case Kind::Up:
+            up(x, y);
+            break;
+        case Kind::Key:
+            key(c.text);
+            break;
+        case Kind::Background:
+            background();
+            break;
+        case Kind::Foreground:
+            foreground();
+            break;
+        case Kind::Set:
+            set(c.text, int64_t(c.num[0]));
+            break;
+        case Kind::Dump:
+            dump();
+            break;
         case Kind::Screenshot: {
             std::string why;
             if (!screenshot(c.text, why)) {
@@ -301,7 +321,8 @@ int Session::apply(const ScriptCommand& c, std::string& error) {
             }
             break;
         }
-        default: break;  // waits, frames, taps and drags are a script player's to expand
+        default:
+            break;  // waits, frames, taps and drags are a script player's to expand
     }
     return 0;
 }

@@ -68,7 +68,9 @@ public:
         screenshot_ = std::move(writer);
     }
     // Called with every single command applied to the game (scripted or from a person), after it ran.
-    void setCommandObserver(std::function<void(const ScriptCommand&)> observer) { observer_ = std::move(observer); }
+    void setCommandObserver(std::function<void(const ScriptCommand&)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // Resets the engine and the services, runs the native entry point and the launch handler: the home
     // screen is running and no frame has run yet.
@@ -92,7 +94,7 @@ public:
     void foreground();
     bool inBackground() const { return background_; }
     bool set(const std::string& name, int64_t value);  // false for an unknown name
-    std::string dump();                                 // the dump record's line, also sent to the sink
+    std::string dump();                                // the dump record's line, also sent to the sink
     bool screenshot(const std::string& path, std::string& error);
 
     // A single command (down, move, up, key, background, foreground, set, dump, screenshot) as a script

@@ -19,7 +19,8 @@ ViewMapping::ViewMapping(int width, int height, int drawableWidth, int drawableH
         picture_ = {0, 0, drawableWidth, drawableHeight};
         return;
     }
-    const double scale = std::min(double(drawableWidth) / kDesignWidth, double(drawableHeight) / kDesignHeight);
+    const double scale =
+        std::min(double(drawableWidth) / kDesignWidth, double(drawableHeight) / kDesignHeight);
     const int w = std::clamp(int(std::lround(kDesignWidth * scale)), 1, drawableWidth);
     const int h = std::clamp(int(std::lround(kDesignHeight * scale)), 1, drawableHeight);
     picture_ = {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};

@@ -31,10 +31,18 @@ std::string steps(host::ScriptPlayer& p) {
         } else {
             const host::ScriptCommand& c = *st.command;
             switch (c.kind) {
-                case Kind::Down: s += "d"; break;
-                case Kind::Move: s += "m"; break;
-                case Kind::Up: s += "u"; break;
-                default: s += c.text.empty() ? "c" : c.text; break;
+                case Kind::Down:
+                    s += "d";
+                    break;
+                case Kind::Move:
+                    s += "m";
+                    break;
+                case Kind::Up:
+                    s += "u";
+                    break;
+                default:
+                    s += c.text.empty() ? "c" : c.text;
+                    break;
             }
             if (c.kind == Kind::Down || c.kind == Kind::Move || c.kind == Kind::Up)
                 s += host::formatNumber(c.num[0]) + "," + host::formatNumber(c.num[1]);
@@ -104,7 +112,9 @@ TEST(ScriptPlayer, PlayedFrameByFrameTheTraceIsTheSimulators) {
     // A host that takes one frame per callback of its platform's loop.
     struct Lines : host::TraceSink {
         std::vector<std::string> lines;
-        void record(const engine::Record& r, uint64_t frame) override { lines.push_back(host::traceLine(r, frame)); }
+        void record(const engine::Record& r, uint64_t frame) override {
+            lines.push_back(host::traceLine(r, frame));
+        }
         void dump(const std::string& line) override { lines.push_back(line); }
     } sink;
     {

@@ -1,10 +1,11 @@
 // Window and canvas points to the design frame, letterboxed and stretched, at several display densities;
 // a tap through each mapping presses PLAY on the home screen.
+#include "host/view_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/view_mapping.h"
 #include "tools/sim/simulator.h"
 
 namespace {
@@ -24,7 +25,13 @@ const MappingCase kCases[] = {
     {"3:4 window at 1.5 times the density", 480, 640, 720, 960, host::Fit::Letterbox, {0, 0, 720, 960}},
     {"5:4 fullscreen", 1280, 1024, 1280, 1024, host::Fit::Letterbox, {256, 0, 768, 1024}},
     {"stretched wide window", 1280, 720, 1280, 720, host::Fit::Stretch, {0, 0, 1280, 720}},
-    {"stretched tall window at twice the density", 300, 900, 600, 1800, host::Fit::Stretch, {0, 0, 600, 1800}},
+    {"stretched tall window at twice the density",
+     300,
+     900,
+     600,
+     1800,
+     host::Fit::Stretch,
+     {0, 0, 600, 1800}},
 };
 
 // The window point (y down) showing design point (x, y), worked out from the picture by hand.

@@ -73,9 +73,8 @@ void tickFor(player::Player& p, std::chrono::milliseconds d) {
 class PlayerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("belladora-player-window-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("belladora-player-window-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         options_.mute = true;
         options_.tracePath = (dir_ / "trace.jsonl").string();
@@ -234,7 +233,8 @@ TEST_F(PlayerWindow, F12SavesAScreenshotAndMarksTheMomentInTheRecording) {
     std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t at = recorded.find("\nscreenshot belladora-");
     ASSERT_NE(at, std::string::npos) << recorded;
-    EXPECT_NE(recorded.rfind("\nwait ", at), std::string::npos) << "the moment comes after the wait before it";
+    EXPECT_NE(recorded.rfind("\nwait ", at), std::string::npos)
+        << "the moment comes after the wait before it";
     const std::string name = recorded.substr(at + 12, recorded.find('\n', at + 1) - at - 12);
     EXPECT_TRUE(fs::exists(dir_ / name)) << name;
 }

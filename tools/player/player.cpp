@@ -32,14 +32,15 @@ constexpr int kMaxFramesPerDraw = 3;
 constexpr uint64_t kInterstitialFrames = 180;
 
 bool sameQuads(const engine::DrawList& a, const engine::DrawList& b) {
-    if (a.viewWidth != b.viewWidth || a.viewHeight != b.viewHeight || a.quads.size() != b.quads.size()) return false;
+    if (a.viewWidth != b.viewWidth || a.viewHeight != b.viewHeight || a.quads.size() != b.quads.size())
+        return false;
     for (size_t i = 0; i < a.quads.size(); ++i) {
         const engine::DrawQuad &p = a.quads[i], &q = b.quads[i];
         if (p.texture != q.texture || p.blend != q.blend || p.node != q.node) return false;
         for (int k = 0; k < 4; ++k) {
             const engine::DrawVertex &u = p.v[k], &v = q.v[k];
-            if (u.x != v.x || u.y != v.y || u.u != v.u || u.v != v.v || u.r != v.r || u.g != v.g || u.b != v.b ||
-                u.a != v.a)
+            if (u.x != v.x || u.y != v.y || u.u != v.u || u.v != v.v || u.r != v.r || u.g != v.g ||
+                u.b != v.b || u.a != v.a)
                 return false;
         }
     }
@@ -95,9 +96,11 @@ int Player::prepare() {
         }
         recorder_.setTraceStream(&trace_);
     }
-    const std::string assets = options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets;
+    const std::string assets =
+        options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets;
     std::error_code ec;
-    if (!std::filesystem::is_directory(assets, ec)) note("warning: the asset folder " + assets + " does not exist");
+    if (!std::filesystem::is_directory(assets, ec))
+        note("warning: the asset folder " + assets + " does not exist");
     return 0;
 }
 
@@ -112,8 +115,10 @@ bool Player::openWindow(std::string& error) {
     // would wait for input for ever, so that only runs when it was asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-        error = "no display to open a window on; belladora-sim runs the game without one "
-                "(or set SDL_VIDEODRIVER=" + driver + " to run the player unseen)";
+        error =
+            "no display to open a window on; belladora-sim runs the game without one "
+            "(or set SDL_VIDEODRIVER=" +
+            driver + " to run the player unseen)";
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -128,8 +133,8 @@ bool Player::openWindow(std::string& error) {
         const int fitH = std::min(usable.h, usable.w * 4 / 3);
         const int nw = std::max(16, fitH * 3 / 4), nh = std::max(16, fitH);
         note("--window " + std::to_string(w) + "x" + std::to_string(h) + " does not fit the display's " +
-             std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening " + std::to_string(nw) + "x" +
-             std::to_string(nh));
+             std::to_string(usable.w) + "x" + std::to_string(usable.h) + "; opening " + std::to_string(nw) +
+             "x" + std::to_string(nh));
         w = nw;
         h = nh;
     }
@@ -188,9 +193,8 @@ void Player::launch() {
     launch.particles = true;
     launch.backend = backend_.get();
     session_.setSink(&recorder_);
-    session_.setScreenshotWriter([this](const std::string& path, std::string& error) {
-        return captureWindow(path, error);
-    });
+    session_.setScreenshotWriter(
+        [this](const std::string& path, std::string& error) { return captureWindow(path, error); });
     session_.setCommandObserver([this](const host::ScriptCommand& c) { writer_.command(c); });
     session_.launch(launch, config_);
 
@@ -426,9 +430,12 @@ void Player::userTouch(char phase, float windowX, float windowY) {
     const host::ViewMapping m = mapping();
     if (phase == 'd' && !m.onPicture(windowX, windowY)) return;  // a press on a bar touches nothing
     const engine::Vec2 p = host::ViewMapping::clampToFrame(m.windowToDesign(windowX, windowY));
-    if (phase == 'd') session_.userDown(p.x, p.y);
-    else if (phase == 'm') session_.userMove(p.x, p.y);
-    else session_.userUp(p.x, p.y);
+    if (phase == 'd')
+        session_.userDown(p.x, p.y);
+    else if (phase == 'm')
+        session_.userMove(p.x, p.y);
+    else
+        session_.userUp(p.x, p.y);
 }
 
 void Player::setPaused(bool paused) {
@@ -480,7 +487,9 @@ void Player::toggleFullscreen() {
 
 void Player::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // A touch screen's fingers also arrive as the mouse; the finger events already carried them.
@@ -501,7 +510,8 @@ void Player::handleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || replaying_ || pointer_ != Pointer::Mouse) break;
-            if (e.motion.state & SDL_BUTTON_LMASK) userTouch('m', float(e.motion.x) + 0.5f, float(e.motion.y) + 0.5f);
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                userTouch('m', float(e.motion.x) + 0.5f, float(e.motion.y) + 0.5f);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -545,13 +555,19 @@ void Player::handleEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             if (replaying_ || session_.interstitialShowing()) break;
             const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) session_.key("back");
-            else if (k == SDLK_m || k == SDLK_MENU) session_.key("menu");
-            else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT)) session_.key("enter");
+            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
+                session_.key("back");
+            else if (k == SDLK_m || k == SDLK_MENU)
+                session_.key("menu");
+            else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT))
+                session_.key("enter");
             break;
         }
-        case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
-        default: break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e.window);
+            break;
+        default:
+            break;
     }
 }
 
@@ -566,20 +582,36 @@ void Player::handleWindowEvent(const SDL_WindowEvent& e) {
             redraw_ = true;
             return;
         }
-        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; return;
-        default: break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redraw_ = true;
+            return;
+        default:
+            break;
     }
     // A replay is the script's alone: the window's comings and goings do not send the game away.
     if (replaying_) return;
     switch (e.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
-        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            unfocused_ = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
-        case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
-        default: return;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            unfocused_ = false;
+            break;
+        default:
+            return;
     }
     setPaused(minimised_ || hidden_ || unfocused_);
 }

@@ -45,24 +45,24 @@ public:
     // --- for tests and the measurements
     uint64_t framesDrawn() const { return framesDrawn_; }
     uint64_t gameFrames() const { return session_.frameCount(); }
-    bool paused() const { return paused_; }         // hidden, minimised or unfocused: nothing drawn
+    bool paused() const { return paused_; }  // hidden, minimised or unfocused: nothing drawn
     bool audioPaused() const { return !pausedAudio_.empty(); }
     host::ViewMapping mapping() const;
     SDL_Window* window() const { return window_; }
 
 private:
-    int prepare();            // everything that is checked before a window opens
+    int prepare();  // everything that is checked before a window opens
     bool openWindow(std::string& error);
     void launch();
     void closeDown();
 
     void handleEvent(const SDL_Event& e);
     void handleWindowEvent(const SDL_WindowEvent& e);
-    void step();              // one frame of exactly 1/60 s
-    bool replayFrame();       // the commands due before the next frame and that frame; false once over
+    void step();         // one frame of exactly 1/60 s
+    bool replayFrame();  // the commands due before the next frame and that frame; false once over
     void drawIfChanged();
     void renderPicture(const engine::DrawList& list);
-    void takeScreenshot();    // F12
+    void takeScreenshot();  // F12
     void setPaused(bool paused);
     void pauseAudioOutput(bool pause);
     void toggleFullscreen();

@@ -161,7 +161,8 @@ void Simulator::wait(double seconds) { frames(int(std::llround(seconds * 60.0)))
 
 void Simulator::key(const std::string& name) {
     engine::KeyCode code;
-    if (!host::keyCodeOf(name, code)) throw std::invalid_argument("unknown key \"" + name + "\" (back, menu or enter)");
+    if (!host::keyCodeOf(name, code))
+        throw std::invalid_argument("unknown key \"" + name + "\" (back, menu or enter)");
     impl_->session.key(name);
 }
 
