@@ -9,6 +9,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const s = require(path.join(__dirname, '..', '..', 'tests', 'web', 'support.js'));
 
+const onlyLoad = process.argv.includes("--load-only");
 const runs = Number((process.argv.find(a => a.startsWith('--runs=')) || '--runs=5').split('=')[1]);
 const demo = path.join(s.root, 'tools', 'demo', 'demo.script');
 const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -22,10 +23,12 @@ async function firstVisit(browser, url) {
   const page = await context.newPage();
   await page.bringToFront();
   await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true});
+  // What was downloaded, by URL; the bytes are the served files themselves (a response's body is not
+  // always kept once the page has consumed it, as the wasm's streaming compile does).
   const bodies = new Map();
-  page.on('response', async r => {
-    if (r.status() !== 200) return;
-    try { bodies.set(r.url(), await r.buffer()); } catch (_) { /* a redirect or an aborted load */ }
+  page.on('response', r => {
+    const file = path.join(s.site, decodeURIComponent(new URL(r.url()).pathname).replace(/\/$/, '/index.html'));
+    if (r.status() === 200 && file.startsWith(s.site + path.sep)) bodies.set(r.url(), require('node:fs').readFileSync(file));
   });
   await page.goto(url, {waitUntil: 'load'});
   await page.waitForFunction('window.belladoraFirstFrameAt !== undefined', {timeout: 30000});
@@ -72,7 +75,8 @@ async function spaFrames(browser, url) {
     for (let i = 0; i < runs; i++) {
       const v = await firstVisit(browser, server.url);
       loads.push(v.firstFrame);
-      if (!download) download = v.bodies;
+      // every visit is a first visit; the union keeps a response the protocol did not report once
+      download = new Map([...(download || []), ...v.bodies]);
     }
     // The worker and the manifest are fetched outside the page's own requests.
     for (const name of ['sw.js', 'manifest.webmanifest']) {
@@ -92,6 +96,7 @@ async function spaFrames(browser, url) {
     console.log(`first visit downloads: ${download.size} files, ${(raw / 1e6).toFixed(2)} MB, ` +
                 `${(gz / 1e6).toFixed(2)} MB gzip-compressed`);
     for (const f of files) console.log('  ' + f);
+    if (onlyLoad) return;
     const spa = await spaFrames(browser, server.url);
     for (const p of spa.pages)
       console.log(`spa page ${p.page}: game work per animation frame p50 ${p.p50.toFixed(2)} ms, ` +
