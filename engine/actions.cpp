@@ -84,7 +84,8 @@ void FadeOut::startWithTarget(Node* target) {
     from_ = target->opacity();
 }
 void FadeOut::update(float t) {
-    if (mayWrite(ActionProperty::Opacity)) target_->setOpacity(t == 1.0f ? 0 : int(std::lround(from_ * (1.0f - t))));
+    if (mayWrite(ActionProperty::Opacity))
+        target_->setOpacity(t == 1.0f ? 0 : int(std::lround(from_ * (1.0f - t))));
 }
 
 std::unique_ptr<DelayTime> DelayTime::create(float duration) { return std::make_unique<DelayTime>(duration); }

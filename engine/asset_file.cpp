@@ -51,7 +51,7 @@ int openRegular(const std::string& path, struct stat& st, std::string& why) {
 template <class Buffer>
 bool readBounded(const std::string& path, uintmax_t limit, Buffer& out, std::string& why) {
     out.clear();
-    struct stat st{};
+    struct stat st {};
     const int fd = openRegular(path, st, why);
     if (fd < 0) return false;
     if (uintmax_t(st.st_size) > limit) {
@@ -96,7 +96,8 @@ bool readBounded(const std::string& path, uintmax_t limit, Buffer& out, std::str
 
 }  // namespace
 
-bool readRegularFile(const std::string& path, uintmax_t limit, std::vector<uint8_t>& bytes, std::string& why) {
+bool readRegularFile(const std::string& path, uintmax_t limit, std::vector<uint8_t>& bytes,
+                     std::string& why) {
     return readBounded(path, limit, bytes, why);
 }
 
@@ -107,7 +108,7 @@ bool readRegularFile(const std::string& path, uintmax_t limit, std::string& text
 bool readFileBytes(const std::string& path, uintmax_t offset, size_t count, std::vector<uint8_t>& bytes,
                    uintmax_t& size, std::string& why) {
     bytes.clear();
-    struct stat st{};
+    struct stat st {};
     const int fd = openRegular(path, st, why);
     if (fd < 0) return false;
     size = uintmax_t(st.st_size);

@@ -37,12 +37,13 @@ std::string Director::assetPath(const std::string& file) const {
 void Director::reset() {
     pending_.reset();
     if (incoming_) incoming_->onExit();
-    incoming_.reset();
     if (running_) running_->onExit();
-    running_.reset();
+    // Emptied before the scenes go, so their nodes have nothing left to look up one by one.
     scheduler().clear();
     actionManager().clear();
     eventDispatcher().clear();
+    incoming_.reset();
+    running_.reset();
     resetParticleSeeds();
     backend().audio().resetReports();
     audio_.reset();

@@ -1,11 +1,11 @@
 // Checking image files before anything decodes them.
 #include "engine/image_check.h"
 
-#include "engine/asset_file.h"
-
 #include <zlib.h>
 
 #include <cstring>
+
+#include "engine/asset_file.h"
 
 namespace engine {
 
@@ -69,7 +69,9 @@ ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
     const bool little = f[0] == 'I' && f[1] == 'I' && f[2] == 42 && f[3] == 0;
     const bool big = f[0] == 'M' && f[1] == 'M' && f[2] == 0 && f[3] == 42;
     if (!little && !big) return ImageCheck::NotPng;
-    auto u16 = [&](size_t at) { return little ? uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 : uint32_t(f[at]) << 8 | f[at + 1]; };
+    auto u16 = [&](size_t at) {
+        return little ? uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 : uint32_t(f[at]) << 8 | f[at + 1];
+    };
     auto u32 = [&](size_t at) { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
     const uint32_t dir = u32(4);
     if (dir < 8 || size_t(dir) + 2 > f.size()) return ImageCheck::Broken;
@@ -80,9 +82,12 @@ ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
         const size_t e = size_t(dir) + 2 + size_t(i) * 12;
         const uint32_t tag = u16(e), type = u16(e + 2), count = u32(e + 4);
         if (tag != 256 && tag != 257) continue;
-        if (count != 1 || (type != 3 && type != 4)) return ImageCheck::Broken;
-        const uint32_t value = type == 3 ? u16(e + 8) : u32(e + 8);
-        (tag == 256 ? w : h) = value;
+        // The decoder keeps the first of two widths and we would measure the last: refused, like any
+        // width or height it could read differently.
+        uint32_t& side = tag == 256 ? w : h;
+        if (side != 0 || count != 1 || (type != 3 && type != 4)) return ImageCheck::Broken;
+        side = type == 3 ? u16(e + 8) : u32(e + 8);
+        if (side == 0) return ImageCheck::Broken;
     }
     if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide) ||
         uint64_t(w) * h > kMaxImagePixels)

@@ -144,24 +144,26 @@ private:
     void addChildImpl(std::unique_ptr<Node> child, int z);
     void sortChildren() const;
 
-    std::string name_;
-    int tag_ = 0;
+    // What every frame's actions and every touch read comes first, so that a node costs them one or two
+    // cache lines however many nodes there are.
     Vec2 position_;
+    bool visible_ = true;
+    bool running_ = false;
+    mutable bool childrenDirty_ = false;
+    uint64_t propertyDeciders_[size_t(ActionProperty::Count)] = {};
     float scaleX_ = 1.0f, scaleY_ = 1.0f, rotation_ = 0.0f;
     Size contentSize_;
     int opacity_ = 255;
-    bool visible_ = true;
     int z_ = 0;
+    int actionCount_ = 0;
+    int listenerCount_ = 0;
+    int timerCount_ = 0;
+    std::string name_;
+    int tag_ = 0;
     uint64_t serial_ = 0;
     uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
     mutable std::vector<std::unique_ptr<Node>> children_;
-    mutable bool childrenDirty_ = false;
-    bool running_ = false;
-    uint64_t propertyDeciders_[size_t(ActionProperty::Count)] = {};
-    int actionCount_ = 0;
-    int listenerCount_ = 0;
-    int timerCount_ = 0;
     friend class ActionManager;
     friend class Scheduler;
     friend class EventDispatcher;

@@ -97,7 +97,11 @@ void ParticleSystem::emitOne() {
     const float life = p.timeToLive;
     auto perSecond = [life](float from, float to) { return life > 0 ? (to - from) / life : 0.0f; };
 
-    p.startPos = Vec2(vary(0, c.sourcePositionVariancex), vary(0, c.sourcePositionVariancey));
+    // One draw after the other: the order of a call's arguments differs between compilers, and every
+    // build must place the same particles (y first, as the desktop build always did).
+    const float startY = vary(0, c.sourcePositionVariancey);
+    const float startX = vary(0, c.sourcePositionVariancex);
+    p.startPos = Vec2(startX, startY);
     p.pos = p.startPos;
 
     for (int k = 0; k < 4; ++k) {

@@ -46,27 +46,30 @@ bool drawsNothing(const Node& node) {
     return false;
 }
 
+// The node's own quads, without its children's.
+void appendOwnQuads(const Node& node, const Affine& world, float alpha, DrawList& out) {
+    switch (node.type()) {
+    case NodeType::Sprite:
+    case NodeType::MenuItem:
+        appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
+        break;
+    case NodeType::Particle:
+        appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
+        break;
+    default:
+        break;
+    }
+}
+
 // Opacity cascades: a node is drawn at its own opacity times every ancestor's, so fading a menu or a
-// panel fades everything on it. A hidden or fully transparent node hides its whole subtree.
+// panel fades everything on it. A hidden or fully transparent node hides its whole subtree. Children
+// below z 0 are drawn before (under) the node.
 void appendNode(const Node& node, const Affine& world, float alpha, DrawList& out) {
     if (!node.isVisible()) return;
     alpha *= static_cast<float>(node.opacity()) / 255.0f;
     if (alpha <= 0.0f) return;
     visitInDrawOrder(
-        node,
-        [&] {
-            switch (node.type()) {
-            case NodeType::Sprite:
-            case NodeType::MenuItem:
-                appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
-                break;
-            case NodeType::Particle:
-                appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
-                break;
-            default:
-                break;
-            }
-        },
+        node, [&] { appendOwnQuads(node, world, alpha, out); },
         [&](const Node& child) {
             if (!drawsNothing(child)) appendNode(child, world * child.nodeToParentTransform(), alpha, out);
         });

@@ -111,46 +111,60 @@ void Scheduler::clear() { entries_.clear(); }
 Action* ActionManager::run(Node* node, std::unique_ptr<Action> action) {
     action->setRunOrder(++runs_);
     action->startWithTarget(node);
-    auto e = std::make_unique<Entry>();
-    e->node = node;
-    e->action = std::move(action);
-    e->waiting = inFrame_;
-    Action* raw = e->action.get();
-    entries_.push_back(std::move(e));
+    Action* raw = action.get();
+    entries_.push_back(Entry{node, std::move(action), inFrame_, false});
     ++node->actionCount_;
     return raw;
 }
 
 void ActionManager::removeAll(Node* node) {
-    for (auto& e : entries_)
-        if (e->node == node) {
-            e->dead = true;
-            e->node = nullptr;
+    for (Entry& e : entries_)
+        if (e.node == node) {
+            e.dead = true;
+            e.node = nullptr;
+            ++dead_;
         }
     node->actionCount_ = 0;
-    if (!stepping_) std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+    // Outside the frame's pass the dead are swept once they are half of all, so that a screen torn down
+    // node by node costs little and a stopped frame loop still keeps the list short.
+    if (!stepping_ && dead_ * 2 > entries_.size()) sweep();
 }
 
+void ActionManager::sweep() {
+    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    dead_ = 0;
+}
+
+// Entries are read by index: an action stepped here may run others, which grow the list.
 void ActionManager::update(float dt) {
     stepping_ = true;
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        Entry* e = entries_[i].get();
-        if (e->dead || e->waiting || !e->node->running_) continue;
-        e->action->step(dt);
-        if (!e->dead && e->action->isDone()) {
-            e->dead = true;
-            --e->node->actionCount_;
+        Entry& e = entries_[i];
+        if (e.dead) continue;
+        if (e.waiting) {
+            e.waiting = false;
+            continue;
+        }
+        if (!e.node->running_) continue;
+        Action* action = e.action.get();
+        action->step(dt);
+        Entry& after = entries_[i];
+        if (!after.dead && action->isDone()) {
+            after.dead = true;
+            --after.node->actionCount_;
+            ++dead_;
         }
     }
+    for (size_t i = n; i < entries_.size(); ++i) entries_[i].waiting = false;
     stepping_ = false;
     inFrame_ = false;
-    for (auto& e : entries_) e->waiting = false;
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+    if (dead_ > 0) sweep();
 }
 
 void ActionManager::clear() {
     entries_.clear();
+    dead_ = 0;
     inFrame_ = false;
 }
 
@@ -196,7 +210,8 @@ void EventDispatcher::sweep() {
 
 namespace {
 void collectDrawOrder(const Node& n, std::vector<const Node*>& out) {
-    visitInDrawOrder(n, [&] { out.push_back(&n); }, [&](const Node& child) { collectDrawOrder(child, out); });
+    visitInDrawOrder(
+        n, [&] { out.push_back(&n); }, [&](const Node& child) { collectDrawOrder(child, out); });
 }
 }  // namespace
 

@@ -45,6 +45,7 @@ private:
 // so a 1.0 s action always takes 60 frames.
 class ActionManager {
 public:
+    // Held by value, one after another, so a frame walks them in order through memory.
     struct Entry {
         Node* node = nullptr;
         std::unique_ptr<Action> action;
@@ -61,7 +62,9 @@ public:
     void clear();
 
 private:
-    std::vector<std::unique_ptr<Entry>> entries_;
+    void sweep();
+    std::vector<Entry> entries_;
+    size_t dead_ = 0;
     uint64_t runs_ = 0;
     bool inFrame_ = false;
     bool stepping_ = false;
@@ -69,11 +72,12 @@ private:
 
 class EventDispatcher {
 public:
+    // The flags a touch reads for every listener lie next to the node and the first callback.
     struct TouchEntry {
         Node* node = nullptr;
-        TouchListener listener;
         bool claimed = false;
         bool dead = false;
+        TouchListener listener;
     };
     struct KeyEntry {
         Node* node = nullptr;

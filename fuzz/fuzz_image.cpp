@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static engine::HeadlessBackend backend;
     int dw = 0, dh = 0;
     std::vector<uint8_t> rgba;
-    if (backend.decodeImageMemory(bytes, dw, dh, rgba) && (dw != w || dh != h || rgba.size() != size_t(w) * h * 4))
+    if (backend.decodeImageMemory(bytes, dw, dh, rgba) &&
+        (dw != w || dh != h || rgba.size() != size_t(w) * h * 4))
         std::abort();
     return 0;
 }

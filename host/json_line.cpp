@@ -2,13 +2,57 @@
 #include "host/json_line.h"
 
 #include <algorithm>
-
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace host {
+
+namespace {
+
+// The shortest decimal digits that read back as the same value (as a float when wide is false), in the
+// shorter of plain and exponent notation, plain on a tie: the form the trace has always used. Written
+// with printf and strtod because not every C++ library the game builds with has floating-point to_chars.
+std::string shortest(double v, bool wide) {
+    char buf[400];  // room for the whole digits of the largest double
+    int precision = 0;
+    for (; precision < 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*e", precision, v);
+        const double back = std::strtod(buf, nullptr);
+        if (wide ? back == v : float(back) == float(v)) break;
+    }
+    // buf is [-]D[.DDD]e(+|-)XX
+    std::string text(buf);
+    const size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.') digits += text[i];
+    const int exponent = std::atoi(text.c_str() + e + 1);
+
+    std::string scientific = negative ? "-" : "";
+    scientific += digits[0];
+    if (digits.size() > 1) scientific.append(".").append(digits, 1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific += exp;
+
+    std::string plain = negative ? "-" : "";
+    const int n = int(digits.size());
+    if (exponent < 0) {
+        plain.append("0.").append(size_t(-exponent - 1), '0').append(digits);
+    } else if (exponent + 1 >= n) {
+        // a whole number: its exact digits, as many as the padded shortest digits would be
+        std::snprintf(buf, sizeof buf, "%.0f", std::fabs(v));
+        plain += buf;
+    } else {
+        plain.append(digits, 0, size_t(exponent + 1)).append(".").append(digits, size_t(exponent + 1));
+    }
+    return plain.size() <= scientific.size() ? plain : scientific;
+}
+
+}  // namespace
 
 std::string formatNumber(double v) {
     // JSON has no infinity or NaN, and a reader expects a number in every numeric field: the nearest
@@ -16,14 +60,8 @@ std::string formatNumber(double v) {
     if (std::isnan(v)) v = 0;
     if (std::isinf(v)) v = std::copysign(std::numeric_limits<double>::max(), v);
     if (v == 0) return "0";  // also folds -0, which JSON readers treat inconsistently
-    char buf[64];
-    std::to_chars_result r;
     const float f = float(v);
-    if (double(f) == v)
-        r = std::to_chars(buf, buf + sizeof buf, f);
-    else
-        r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return shortest(v, double(f) != v);
 }
 
 void JsonLine::separate() {

@@ -1,7 +1,8 @@
 // Reading and checking an input script: every line is checked before anything runs.
 #include "host/script.h"
 
-#include <charconv>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
 #include <cmath>
 #include <cstdint>
@@ -82,9 +83,16 @@ bool parseNumber(std::string_view word, double& out) {
     if (begin == end) return false;
     const char first = *begin == '-' ? (begin + 1 < end ? begin[1] : '\0') : *begin;
     if (!(first >= '0' && first <= '9') && first != '.') return false;  // no "inf", "nan" or hex
-    auto r = std::from_chars(begin, end, out, std::chars_format::general);
+    // strtod would also take hex digits: only decimal characters reach it.
+    for (const char* c = begin; c != end; ++c)
+        if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == 'e' || *c == 'E' || *c == '+' || *c == '-'))
+            return false;
+    const std::string digits(begin, end);
+    char* stop = nullptr;
+    errno = 0;
+    out = std::strtod(digits.c_str(), &stop);
     // Coordinates become floats: a value beyond their range is no number the game can take.
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(out) &&
+    return errno != ERANGE && stop == digits.c_str() + digits.size() && std::isfinite(out) &&
            std::fabs(out) <= double(std::numeric_limits<float>::max());
 }
 
@@ -166,10 +174,9 @@ bool checkScript(const std::string& text, std::string& error,
         if (shape->word) cmd.text = words[next++];
         for (int i = 0; i < shape->numbers; ++i, ++next)
             if (!parseNumber(words[next], cmd.num[i])) return fail(quoted(words[next]) + " is not a number");
-        const int coordinates = cmd.kind == Kind::Drag ? 4 : cmd.kind == Kind::Down || cmd.kind == Kind::Move ||
-                                                                     cmd.kind == Kind::Up || cmd.kind == Kind::Tap
-                                                                 ? 2
-                                                                 : 0;
+        const bool point = cmd.kind == Kind::Down || cmd.kind == Kind::Move || cmd.kind == Kind::Up ||
+                           cmd.kind == Kind::Tap;
+        const int coordinates = cmd.kind == Kind::Drag ? 4 : point ? 2 : 0;
         for (int i = 0; i < coordinates; ++i)
             if (std::fabs(cmd.num[i]) > kMaxCoordinate)
                 return fail("coordinate " + quoted(words[1 + i]) + " is beyond " +

@@ -1,6 +1,8 @@
 // One run of the game in a host: launch, frames of exactly 1/60 s, and the script commands applied.
 #include "host/session.h"
 
+#include <algorithm>
+
 #include "engine/director.h"
 #include "game/app/game_application.h"
 #include "game/common/look_registry.h"

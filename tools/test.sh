@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the dev build, the Address/UndefinedBehavior sanitizer build
 # (both with warnings as errors), the clang-tidy checks, a 50,000-input monkey under the sanitizers
-# (particles on, a frame drawn every 50 inputs, touches far beyond the frame) and a short run of each
-# fuzzer; any sanitizer report fails the run.
+# (particles on, a frame drawn every 50 inputs, touches far beyond the frame), a short run of each
+# fuzzer, and the browser build's tests in headless Chromium; any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
@@ -26,4 +26,19 @@ echo "=== asan: monkey, ${BELLADORA_MONKEY_INPUTS:-50000} inputs, particles and 
   ./belladora-sim --monkey "${BELLADORA_MONKEY_INPUTS:-50000}" --monkey-full 50 --seed 7)
 echo "=== fuzzers, ${BELLADORA_FUZZ_SECONDS:-15} s each"
 bash fuzz/run-fuzzers.sh "${BELLADORA_FUZZ_SECONDS:-15}"
-echo "tests: $total passed, 0 failed"
+echo "=== web: set-up (the wasm libraries are built once and cached), build, browser tests"
+bash tools/setup-deps.sh --web > /dev/null
+cmake --preset web > /dev/null
+cmake --build --preset web -j "$jobs"
+cmake --build --preset web --target native-sim -j "$jobs"
+web_status=0
+(cd tests/web && node --test) | tee "$log" || web_status=$?
+web_pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+web_fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+web_pass=${web_pass:-0}
+web_fail=${web_fail:-0}
+if [ "$web_status" -ne 0 ] && [ "$web_fail" -eq 0 ]; then web_fail=1; fi  # the runner itself failed
+echo "web: $web_pass passed, $web_fail failed"
+total=$((total + web_pass))
+echo "tests: $total passed, $web_fail failed"
+[ "$web_fail" -eq 0 ]

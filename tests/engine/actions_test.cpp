@@ -151,13 +151,15 @@ TEST_F(ActionsTest, OfOverlappingActionsTheOneRunLastDecides) {
         {"later sequence waits", [] { return MoveTo::create(1.0f, {100, 0}); }, 0,
          [] { return Seq::create(DelayTime::create(0.5f), MoveTo::create(0.2f, {0, 100})); }, 15, {25, 0},
          {0, 100}, positionOf},
-        {"scale", [] { return ScaleTo::create(1.0f, 2.0f); }, 12, [] { return ScaleTo::create(0.2f, 0.5f); }, 6,
-         {0.85f, 0.85f}, {0.5f, 0.5f}, [](const Node& n) { return Vec2(n.scaleX(), n.scaleY()); }},
-        {"rotation", [] { return RotateTo::create(1.0f, 90.0f); }, 20, [] { return RotateTo::create(0.2f, -30.0f); },
-         6, {0, 0}, {-30, 0}, [](const Node& n) { return Vec2(n.rotation(), 0); }},
+        {"scale", [] { return ScaleTo::create(1.0f, 2.0f); }, 12,
+         [] { return ScaleTo::create(0.2f, 0.5f); }, 6, {0.85f, 0.85f}, {0.5f, 0.5f},
+         [](const Node& n) { return Vec2(n.scaleX(), n.scaleY()); }},
+        {"rotation", [] { return RotateTo::create(1.0f, 90.0f); }, 20,
+         [] { return RotateTo::create(0.2f, -30.0f); }, 6, {0, 0}, {-30, 0},
+         [](const Node& n) { return Vec2(n.rotation(), 0); }},
         // The later fade has ended at 0 long before the first would: the node stays invisible.
-        {"fade", [] { return FadeOut::create(1.0f); }, 30, [] { return FadeOut::create(0.2f); }, 18, {0, 0}, {0, 0},
-         [](const Node& n) { return Vec2(float(n.opacity()), 0); }},
+        {"fade", [] { return FadeOut::create(1.0f); }, 30, [] { return FadeOut::create(0.2f); }, 18, {0, 0},
+         {0, 0}, [](const Node& n) { return Vec2(float(n.opacity()), 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,15 +192,18 @@ enum class Starter { Timer, Touch, Creation, CreationBehindAFade };
 
 TEST_F(ActionsTest, TimedActionsTakeTheirWholeDurationWhoeverRunsThem) {
     const std::vector<DurationCase> actions = {
-        {"move", [] { return MoveTo::create(1.0f, {60, 30}); }, [](const Node& n) { return n.position() == Vec2(60, 30); }},
+        {"move", [] { return MoveTo::create(1.0f, {60, 30}); },
+         [](const Node& n) { return n.position() == Vec2(60, 30); }},
         {"fade", [] { return FadeOut::create(1.0f); }, [](const Node& n) { return n.opacity() == 0; }},
-        {"sequence", [] { return Sequence::create(MoveTo::create(0.5f, {10, 0}), MoveTo::create(0.5f, {10, 20})); },
+        {"sequence",
+         [] { return Sequence::create(MoveTo::create(0.5f, {10, 0}), MoveTo::create(0.5f, {10, 20})); },
          [](const Node& n) { return n.position() == Vec2(10, 20); }},
     };
-    const std::pair<Starter, const char*> starters[] = {{Starter::Timer, "timer"},
-                                                        {Starter::Touch, "touch"},
-                                                        {Starter::Creation, "creation"},
-                                                        {Starter::CreationBehindAFade, "creation behind a fade"}};
+    const std::pair<Starter, const char*> starters[] = {
+        {Starter::Timer, "timer"},
+        {Starter::Touch, "touch"},
+        {Starter::Creation, "creation"},
+        {Starter::CreationBehindAFade, "creation behind a fade"}};
     Director& d = Director::get();
     for (const auto& a : actions)
         for (auto [starter, starterName] : starters) {

@@ -83,7 +83,8 @@ TEST_F(InputTest, DrawingOrderAndTouchOrderAgreeForNegativeZeroAndPositiveZ) {
     for (Node* n : all) n->addTouchListener(logging(n->name(), false));
     Director::get().touchBegan({1, 1});
     std::vector<std::string> heard;
-    for (const std::string& entry : log) heard.push_back(entry.substr(0, entry.size() - std::string(".began").size()));
+    for (const std::string& entry : log)
+        heard.push_back(entry.substr(0, entry.size() - std::string(".began").size()));
     EXPECT_EQ(heard, std::vector<std::string>(bottomToTop.rbegin(), bottomToTop.rend()));
 }
 

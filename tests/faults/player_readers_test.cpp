@@ -14,9 +14,9 @@ using namespace faults;
 
 struct PlayerRow {
     const char* name;
-    const char* file;                                       // replaced in the pack
-    std::function<void(const fs::path& path)> make;         // makes it
-    const char* says;                                       // the one error line, on standard error
+    const char* file;                                // replaced in the pack
+    std::function<void(const fs::path& path)> make;  // makes it
+    const char* says;                                // the one error line, on standard error
 };
 
 std::string svg16000() {
@@ -61,14 +61,15 @@ TEST_P(PlayerReader, RefusesLogsOnceAndPlaysOn) {
     FAULTS_NEEDS(playerPath());
     const PlayerRow& row = GetParam();
     const fs::path dir = scratch("player");
-    const fs::path pack = packWith(dir, row.file, Damage::Missing, [&](const fs::path& p) { row.make(p / row.file); });
+    const fs::path pack =
+        packWith(dir, row.file, Damage::Missing, [&](const fs::path& p) { row.make(p / row.file); });
     writeFile(dir / "play.script", "wait 1.5\n");
     RunOptions options;
     options.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     options.timeoutSeconds = 120;
     const auto start = std::chrono::steady_clock::now();
-    const RunResult run =
-        runProgram(playerPath(), {"--assets", pack.string(), "--replay", (dir / "play.script").string()}, options);
+    const RunResult run = runProgram(
+        playerPath(), {"--assets", pack.string(), "--replay", (dir / "play.script").string()}, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, 0);

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <regex>
 
+#include "engine/sprite.h"
 #include "faults_support.h"
+#include "game/common/look_registry.h"
+#include "tools/sim/simulator.h"
 
 namespace {
 
@@ -20,25 +23,54 @@ constexpr int kSecondsBound = 60;
 constexpr long kMemoryBoundKb = 400 * 1024;
 
 // How a file arrives.
-enum class Form { DevZero, Fifo, Folder, Oversize, Bytes };
+enum class Form { DevZero, Fifo, Folder, Oversize, Bytes, Repeated };
 
 struct Hostile {
     Form form;
-    uintmax_t size = 0;   // Oversize: a sparse file of this size (nothing is written)
-    std::string bytes;    // Bytes: the content
+    uintmax_t size = 0;  // Oversize: a sparse file of this size (nothing is written)
+    std::string bytes;   // Bytes: the content; Repeated: what comes first
+    std::string unit;    // Repeated: written `times` times after `bytes`, then `tail`
+    size_t times = 0;
+    std::string tail;
 };
+
+// Large files are written piece by piece: a test process holding them would lend its own size to the
+// peak memory its children report (they start as copies of it).
+void writeRepeated(const fs::path& path, const Hostile& h) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << h.bytes;
+    for (size_t i = 0; i < h.times; ++i) out << h.unit;
+    out << h.tail;
+}
+
+Hostile repeatedLines(const std::string& line, size_t times) {
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += line;
+    return Hostile{Form::Repeated, 0, "", block, times / 1000, ""};
+}
 
 void place(const fs::path& path, const Hostile& h) {
     fs::remove(path);
     switch (h.form) {
-        case Form::DevZero: fs::create_symlink("/dev/zero", path); break;
-        case Form::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-        case Form::Folder: fs::create_directories(path); break;
+        case Form::DevZero:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case Form::Fifo:
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Form::Folder:
+            fs::create_directories(path);
+            break;
         case Form::Oversize:
             writeFile(path, "");
             fs::resize_file(path, h.size);
             break;
-        case Form::Bytes: writeFile(path, h.bytes); break;
+        case Form::Bytes:
+            writeFile(path, h.bytes);
+            break;
+        case Form::Repeated:
+            writeRepeated(path, h);
+            break;
     }
 }
 
@@ -103,17 +135,21 @@ std::string bmpClaiming(int32_t w, int32_t h) {
     return b + std::string(16, '\x7f');
 }
 
-std::string pnmClaiming(int w, int h) { return "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + std::string(3000, 'x'); }
+std::string pnmClaiming(int w, int h) {
+    return "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + std::string(3000, 'x');
+}
 
-// A little-endian TIFF whose first directory claims w x h.
-std::string tiffClaiming(uint32_t w, uint32_t h) {
+// A little-endian TIFF whose first directory claims w x h; with `secondWidth`, a second width tag follows
+// (the decoder keeps the first).
+std::string tiffClaiming(uint32_t w, uint32_t h, uint32_t secondWidth = 0) {
     std::string t = std::string("II*\0", 4);
     auto u16 = [&](uint16_t v) { t += char(v & 0xff), t += char(v >> 8); };
     auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xffff)), u16(uint16_t(v >> 16)); };
     u32(8);
-    u16(2);
+    u16(secondWidth ? 3 : 2);
     u16(256), u16(4), u32(1), u32(w);
     u16(257), u16(4), u32(1), u32(h);
+    if (secondWidth) u16(256), u16(3), u32(1), u32(secondWidth);
     u32(0);
     return t;
 }
@@ -124,7 +160,8 @@ std::string pngChunk(const char* type, const std::string& data) {
     out.append(reinterpret_cast<const char*>(&len), 4);
     const std::string body = std::string(type, 4) + data;
     out += body;
-    const uint32_t crc = be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    const uint32_t crc =
+        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
     out.append(reinterpret_cast<const char*>(&crc), 4);
     return out;
 }
@@ -135,7 +172,8 @@ std::string pngClaiming(uint32_t w, uint32_t h) {
     ihdr.append(reinterpret_cast<const char*>(&bw), 4);
     ihdr.append(reinterpret_cast<const char*>(&bh), 4);
     ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", "x") + pngChunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", "x") +
+           pngChunk("IEND", "");
 }
 
 std::string base64Gzip(const std::string& bytes) {
@@ -167,7 +205,8 @@ std::string base64Gzip(const std::string& bytes) {
 std::string starsWith(const std::string& key, const std::string& element) {
     std::string plist = readFile(packDir() / "Back_Stars.plist");
     const std::regex re("<key>" + key + "</key>\\s*<[a-z]+>[^<]*</[a-z]+>");
-    if (std::regex_search(plist, re)) return std::regex_replace(plist, re, "<key>" + key + "</key>" + element);
+    if (std::regex_search(plist, re))
+        return std::regex_replace(plist, re, "<key>" + key + "</key>" + element);
     const size_t end = plist.rfind("</dict>");
     return plist.insert(end, "<key>" + key + "</key>" + element + "\n");
 }
@@ -187,22 +226,33 @@ const PlistRow kPlistRows[] = {
      "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
     {"Folder", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Folder}); },
      "cannot load particle effect \"Back_Stars.plist\": a folder, not a file"},
-    {"Oversize", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Oversize, uintmax_t(2) << 30}); },
+    {"Oversize",
+     [](const fs::path& p) {
+         place(p / "Back_Stars.plist", {Form::Oversize, uintmax_t(2) << 30});
+     },
      "cannot load particle effect \"Back_Stars.plist\": larger than 8 MiB"},
-    {"PngBytes", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Bytes, 0, readFile(packDir() / "back.png")}); },
+    {"PngBytes",
+     [](const fs::path& p) {
+         place(p / "Back_Stars.plist", {Form::Bytes, 0, readFile(packDir() / "back.png")});
+     },
      "cannot load particle effect \"Back_Stars.plist\": not a property list"},
     {"NonFiniteAndHugeNumbers",
      [](const fs::path& p) {
          std::string plist = readFile(packDir() / "Back_Stars.plist");
          fs::remove(p / "Back_Stars.plist");
          writeFile(p / "Back_Stars.plist", plist);
-         for (auto [key, value] : {std::pair{"emitterType", "inf"}, {"blendFuncSource", "nan"},
-                                   {"blendFuncDestination", "1e39"}, {"speed", "-inf"}, {"gravityx", "3.4e38"},
-                                   {"particleLifespan", "1e300"}, {"maxParticles", "nan"}}) {
+         for (auto [key, value] : {std::pair{"emitterType", "inf"},
+                                   {"blendFuncSource", "nan"},
+                                   {"blendFuncDestination", "1e39"},
+                                   {"speed", "-inf"},
+                                   {"gravityx", "3.4e38"},
+                                   {"particleLifespan", "1e300"},
+                                   {"maxParticles", "nan"}}) {
              writeFile(p / "Back_Stars.plist",
-                       std::regex_replace(readFile(p / "Back_Stars.plist"),
-                                          std::regex(std::string("<key>") + key + "</key>\\s*<[a-z]+>[^<]*</[a-z]+>"),
-                                          std::string("<key>") + key + "</key><real>" + value + "</real>"));
+                       std::regex_replace(
+                           readFile(p / "Back_Stars.plist"),
+                           std::regex(std::string("<key>") + key + "</key>\\s*<[a-z]+>[^<]*</[a-z]+>"),
+                           std::string("<key>") + key + "</key><real>" + value + "</real>"));
          }
      },
      ""},
@@ -211,14 +261,17 @@ const PlistRow kPlistRows[] = {
          fs::create_directories(p.parent_path() / "outside");
          writeFile(p.parent_path() / "outside" / "secret.png", readFile(packDir() / "back.png"));
          fs::remove(p / "Back_Stars.plist");
-         writeFile(p / "Back_Stars.plist", starsWith("textureFileName", "<string>../outside/secret.png</string>"));
+         writeFile(p / "Back_Stars.plist",
+                   starsWith("textureFileName", "<string>../outside/secret.png</string>"));
      },
-     "refused particle image \"../outside/secret.png\" in \"Back_Stars.plist\": a name leaving the asset folder"},
+     "refused particle image \"../outside/secret.png\" in \"Back_Stars.plist\": a name leaving the asset "
+     "folder"},
     {"AbsoluteTextureName",
      [](const fs::path& p) {
          fs::remove(p / "Back_Stars.plist");
-         writeFile(p / "Back_Stars.plist",
-                   starsWith("textureFileName", "<string>" + (packDir() / "back.png").string() + "</string>"));
+         writeFile(
+             p / "Back_Stars.plist",
+             starsWith("textureFileName", "<string>" + (packDir() / "back.png").string() + "</string>"));
      },
      "in \"Back_Stars.plist\": an absolute name"},
     {"EmptyTextureName",
@@ -231,18 +284,31 @@ const PlistRow kPlistRows[] = {
      [](const fs::path& p) {
          fs::remove(p / "Back_Stars.plist");
          std::string plist = starsWith("textureFileName", "<string></string>");
-         writeFile(p / "Back_Stars.plist",
-                   plist.insert(plist.rfind("</dict>"), "<key>textureImageData</key><string>" +
-                                                            base64Gzip(svgClaiming(16000, 16000)) + "</string>\n"));
+         writeFile(
+             p / "Back_Stars.plist",
+             plist.insert(plist.rfind("</dict>"), "<key>textureImageData</key><string>" +
+                                                      base64Gzip(svgClaiming(16000, 16000)) + "</string>\n"));
      },
      "broken particle image in \"Back_Stars.plist\": not a PNG or TIFF image"},
+    // Found by the embedded-image fuzzer: a huge first width, a small second one.
+    {"EmbeddedTiffWithTwoWidths",
+     [](const fs::path& p) {
+         fs::remove(p / "Back_Stars.plist");
+         std::string plist = starsWith("textureFileName", "<string></string>");
+         writeFile(p / "Back_Stars.plist",
+                   plist.insert(plist.rfind("</dict>"), "<key>textureImageData</key><string>" +
+                                                            base64Gzip(tiffClaiming(4194304, 64, 2)) +
+                                                            "</string>\n"));
+     },
+     "broken particle image in \"Back_Stars.plist\": a damaged TIFF image or one beyond 4096 pixels a side"},
     {"EmbeddedTiffClaimingHugeSize",
      [](const fs::path& p) {
          fs::remove(p / "Back_Stars.plist");
          std::string plist = starsWith("textureFileName", "<string></string>");
          writeFile(p / "Back_Stars.plist",
                    plist.insert(plist.rfind("</dict>"), "<key>textureImageData</key><string>" +
-                                                            base64Gzip(tiffClaiming(20000, 20000)) + "</string>\n"));
+                                                            base64Gzip(tiffClaiming(20000, 20000)) +
+                                                            "</string>\n"));
      },
      "broken particle image in \"Back_Stars.plist\": a damaged TIFF image or one beyond 4096 pixels a side"},
 };
@@ -260,8 +326,8 @@ TEST_P(PropertyListReader, LogsOnceShowsTheScreensAndStaysBounded) {
     const fs::path pack = packWith(dir, "", Damage::Intact, row.make);
     // The screenshot turns the emitters on and draws them, so the effect's numbers are used.
     const std::string script = "wait 2\nscreenshot " + (dir / "home.png").string() +
-                               "\ntap 382.0029 209.4969\nwait 3.2\nscreenshot " + (dir / "level.png").string() +
-                               "\ndump\n";
+                               "\ntap 382.0029 209.4969\nwait 3.2\nscreenshot " +
+                               (dir / "level.png").string() + "\ndump\n";
     const Timed t = timedRun(simPath(), {"--assets", pack.string()}, withInput(script));
     expectBounded(t);
     EXPECT_EQ(t.run.status, 0) << t.run.err;
@@ -308,17 +374,32 @@ TEST_P(ImageReader, RefusesLogsOnceAndShowsAPlaceholder) {
     FAULTS_NEEDS(simPath());
     const ImageRow& row = GetParam();
     const fs::path dir = scratch("image");
-    const fs::path pack = packWith(dir, "mainscreen_play_btn.png", Damage::Missing,
-                                   [&](const fs::path& p) { place(p / "mainscreen_play_btn.png", row.file); });
+    const fs::path pack = packWith(dir, "mainscreen_play_btn.png", Damage::Missing, [&](const fs::path& p) {
+        place(p / "mainscreen_play_btn.png", row.file);
+    });
     const std::string script = "wait 1\nscreenshot " + (dir / "home.png").string() + "\ndump\n";
     const Timed t = timedRun(simPath(), {"--assets", pack.string()}, withInput(script));
     expectBounded(t);
     EXPECT_EQ(t.run.status, 0) << t.run.err;
     const auto records = parseTrace(t.run.out);
     EXPECT_EQ(classesOf(records, "running"), (std::vector<std::string>{"HelloWorld"}));
-    EXPECT_EQ(errorsContaining(records, "cannot load image \"mainscreen_play_btn.png\""), 1u) << errorTexts(records);
+    EXPECT_EQ(errorsContaining(records, "cannot load image \"mainscreen_play_btn.png\""), 1u)
+        << errorTexts(records);
     EXPECT_EQ(errorsNaming(records, "mainscreen_play_btn.png"), 1u) << errorTexts(records);
     EXPECT_TRUE(fs::exists(dir / "home.png"));
+
+    // What is shown in its place: the placeholder, at the placeholder's size.
+    MUSIC = 1;
+    for (auto& e : game::lookRegistry()) *e.value = 0;
+    sim::SimOptions options;
+    options.assets = pack.string();
+    sim::Simulator s(options);
+    s.wait(1);
+    const auto* button = dynamic_cast<const engine::Sprite*>(s.node("playButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->texture(), nullptr);
+    EXPECT_TRUE(button->texture()->placeholder);
+    EXPECT_EQ(button->texture()->width, engine::kPlaceholderSize);
     fs::remove_all(dir);
 }
 
@@ -338,7 +419,9 @@ const SoundRow kSoundRows[] = {
     {"Fifo", {Form::Fifo}, "not a regular file"},
     {"Folder", {Form::Folder}, "a folder, not a file"},
     {"Oversize", {Form::Oversize, uintmax_t(1) << 30}, "larger than 16 MiB"},
-    {"PngBytes", {Form::Bytes, 0, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, 'x')}, "not an MP3 file"},
+    {"PngBytes",
+     {Form::Bytes, 0, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, 'x')},
+     "not an MP3 file"},
 };
 
 void PrintTo(const SoundRow& row, std::ostream* os) { *os << row.name; }
@@ -350,8 +433,10 @@ TEST_P(SoundReader, RefusesAndLogsOnce) {
     FAULTS_NEEDS(simPath());
     const SoundRow& row = GetParam();
     const fs::path dir = scratch("sound");
-    const fs::path pack = packWith(dir, "BG.mp3", Damage::Missing, [&](const fs::path& p) { place(p / "BG.mp3", row.file); });
-    const Timed t = timedRun(simPath(), {"--assets", pack.string()}, withInput("wait 2\ntap 382.0029 209.4969\nwait 3.2\n"));
+    const fs::path pack =
+        packWith(dir, "BG.mp3", Damage::Missing, [&](const fs::path& p) { place(p / "BG.mp3", row.file); });
+    const Timed t = timedRun(simPath(), {"--assets", pack.string()},
+                             withInput("wait 2\ntap 382.0029 209.4969\nwait 3.2\n"));
     expectBounded(t);
     EXPECT_EQ(t.run.status, 0) << t.run.err;
     const auto records = parseTrace(t.run.out);
@@ -379,11 +464,13 @@ const ConfigRow kConfigRows[] = {
     {"Folder", {Form::Folder}, "not a configuration file (a folder, not a file)"},
     {"Oversize", {Form::Oversize, uintmax_t(1) << 30}, "not a configuration file (larger than 1 MiB)"},
     {"PngBytes", {Form::Bytes, 0, readFile(packDir() / "back.png")}, "game.json"},
-    {"HugeNumberForAKey", {Form::Bytes, 0, [] {
-                               json j = json::parse(readFile(std::string(BELLADORA_SOURCE_DIR) + "/config/game.json"));
-                               j["appsflyer"]["devKey"] = 1e308;
-                               return j.dump();
-                           }()},
+    {"HugeNumberForAKey",
+     {Form::Bytes, 0,
+      [] {
+          json j = json::parse(readFile(std::string(BELLADORA_SOURCE_DIR) + "/config/game.json"));
+          j["appsflyer"]["devKey"] = 1e308;
+          return j.dump();
+      }()},
      "appsflyer.devKey"},
 };
 
@@ -415,31 +502,43 @@ struct ScriptRow {
     const char* name;
     std::function<Hostile()> file;
     int status;
-    const char* says;           // on standard error; "" for nothing at all
+    const char* says;             // on standard error; "" for nothing at all
     size_t longestMessage = 400;  // bytes of standard error at most
 };
-
-std::string repeated(const std::string& line, size_t times) {
-    std::string out;
-    out.reserve(line.size() * times);
-    for (size_t i = 0; i < times; ++i) out += line;
-    return out;
-}
 
 const ScriptRow kScriptRows[] = {
     {"DevZero", [] { return Hostile{Form::DevZero}; }, 1, "cannot read the script", 400},
     {"Fifo", [] { return Hostile{Form::Fifo}; }, 1, "not a regular file", 400},
     {"Folder", [] { return Hostile{Form::Folder}; }, 1, "a folder, not a file", 400},
-    {"Oversize", [] { return Hostile{Form::Oversize, uintmax_t(300) << 20}; }, 1, "larger than 256 MiB", 400},
-    {"PngBytes", [] { return Hostile{Form::Bytes, 0, readFile(packDir() / "back.png")}; }, 2, "line 1: unknown command", 400},
+    {"Oversize",
+     [] {
+         return Hostile{Form::Oversize, uintmax_t(300) << 20};
+     },
+     1, "larger than 256 MiB", 400},
+    {"PngBytes",
+     [] {
+         return Hostile{Form::Bytes, 0, readFile(packDir() / "back.png")};
+     },
+     2, "line 1: unknown command", 400},
     // Two million commands used to be kept whole (about 90 bytes each); now only the text is held.
-    {"TwoMillionCommands", [] { return Hostile{Form::Bytes, 0, repeated("frames 0\n", 2000000)}; }, 0, "", 0},
-    {"AHugeWord", [] { return Hostile{Form::Bytes, 0, "frames " + std::string(64u << 20, '7') + "x\n"}; }, 2,
-     "is not a number", 400},
-    {"HugeCoordinates", [] { return Hostile{Form::Bytes, 0, "wait 1\ntap 3.4e38 -3.4e38\n"}; }, 2,
-     "line 2: coordinate \"3.4e38\" is beyond 100000 units", 400},
-    {"DragFarOff", [] { return Hostile{Form::Bytes, 0, "drag 0 0 100000.5 0 10\n"}; }, 2, "beyond 100000 units", 400},
-    {"NonFinite", [] { return Hostile{Form::Bytes, 0, "tap inf nan\n"}; }, 2, "line 1: \"inf\" is not a number", 400},
+    {"TwoMillionCommands", [] { return repeatedLines("frames 0\n", 2000000); }, 0, "", 0},
+    {"AHugeWord", [] { return Hostile{Form::Repeated, 0, "frames ", std::string(1u << 20, '7'), 64, "x\n"}; },
+     2, "is not a number", 400},
+    {"HugeCoordinates",
+     [] {
+         return Hostile{Form::Bytes, 0, "wait 1\ntap 3.4e38 -3.4e38\n"};
+     },
+     2, "line 2: coordinate \"3.4e38\" is beyond 100000 units", 400},
+    {"DragFarOff",
+     [] {
+         return Hostile{Form::Bytes, 0, "drag 0 0 100000.5 0 10\n"};
+     },
+     2, "beyond 100000 units", 400},
+    {"NonFinite",
+     [] {
+         return Hostile{Form::Bytes, 0, "tap inf nan\n"};
+     },
+     2, "line 1: \"inf\" is not a number", 400},
 };
 
 void PrintTo(const ScriptRow& row, std::ostream* os) { *os << row.name; }
@@ -481,13 +580,15 @@ TEST(ScriptReaderUnderALimit, CommandsAreNotKeptAndRunningOutOfMemoryIsAnErrorWi
     limited.memoryLimitKilobytes = 200 * 1024;
     limited.timeoutSeconds = kSecondsBound * 2;
 
-    writeFile(dir / "fits.script", repeated("frames 0\n", 5000000));
-    RunResult run = runProgram(simPath(), {"--script", (dir / "fits.script").string(), "--trace", "/dev/null"}, limited);
+    place(dir / "fits.script", repeatedLines("frames 0\n", 5000000));
+    RunResult run =
+        runProgram(simPath(), {"--script", (dir / "fits.script").string(), "--trace", "/dev/null"}, limited);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 400);
     fs::remove(dir / "fits.script");
 
-    writeFile(dir / "too-large.script", repeated("frames 0\n", 25000000));  // 225 MB, under the 256 MiB bound
+    place(dir / "too-large.script",
+          repeatedLines("frames 0\n", 25000000));  // 225 MB, under the 256 MiB bound
     run = runProgram(simPath(), {"--script", (dir / "too-large.script").string()}, limited);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 1) << run.err.substr(0, 400);

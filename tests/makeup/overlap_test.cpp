@@ -24,12 +24,18 @@ const std::vector<std::vector<Control>>& phaseControls() {
 // The brush (or the lipstick) a touch's end settles while its category is open.
 const char* settlingTool(int category) {
     switch (category) {
-        case 4: return "eyeShadowBrush";
-        case 5: return "eyelashBrush";
-        case 6: return "eyebrowBrush";
-        case 7: return "blusherBrush";
-        case 8: return "lipsIcon";
-        default: return nullptr;
+        case 4:
+            return "eyeShadowBrush";
+        case 5:
+            return "eyelashBrush";
+        case 6:
+            return "eyebrowBrush";
+        case 7:
+            return "blusherBrush";
+        case 8:
+            return "lipsIcon";
+        default:
+            return nullptr;
     }
 }
 
@@ -59,8 +65,10 @@ TEST_F(MakeUpOverlapTest, AStepDuringABounceOrASettleLeavesNoControlOfTheOldPhas
                 ASSERT_EQ(stateInt("phase"), to);
                 settle();
                 for (const Control& old : phaseControls()[size_t(c.phase)])
-                    EXPECT_FALSE(box(old.name).intersectsRect(screen)) << old.name << " is still on the screen";
-                for (const Control& now : phaseControls()[size_t(to)]) expectAt(now.name, now.restX, now.restY);
+                    EXPECT_FALSE(box(old.name).intersectsRect(screen))
+                        << old.name << " is still on the screen";
+                for (const Control& now : phaseControls()[size_t(to)])
+                    expectAt(now.name, now.restX, now.restY);
             }
 }
 

@@ -180,6 +180,22 @@ TEST_F(ParticleTextureTest, AnImageFileBesideThePlistComesFirst) {
     EXPECT_TRUE(logs.errors().empty());  // the broken embedded copy is never looked at
 }
 
+// The signature checks let the formats editors embed through: a TIFF (and a PNG) from public sample files
+// kept with the fuzzers' seeds.
+TEST_F(ParticleTextureTest, EmbeddedTiffAndPngFromEditorsStillDecode) {
+    const std::filesystem::path seeds = std::filesystem::path(BELLADORA_SOURCE_DIR) / "fuzz" / "corpus" / "plist";
+    for (const char* name : {"vanishingPoint.plist", "Upsidedown.plist"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file(seeds / name, dir / name);
+        auto ps = engine::ParticleSystem::create(name);
+        ASSERT_TRUE(ps->loaded());
+        ASSERT_NE(ps->texture(), nullptr);
+        EXPECT_EQ(ps->texture()->width, 64);
+        EXPECT_EQ(ps->texture()->rgba.size(), 64u * 64u * 4u);
+    }
+    EXPECT_TRUE(logs.errors().empty());
+}
+
 // Names from the file never leave the asset folder, even where a real image waits outside it; with
 // pixels embedded those are used instead, after the refusal is logged.
 TEST_F(ParticleTextureTest, ANameLeavingTheAssetFolderIsRefusedAndNeverOpened) {

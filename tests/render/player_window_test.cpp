@@ -198,6 +198,47 @@ TEST_F(PlayerWindow, FullscreenTogglesTheDrawingSizeAndTapsStillLand) {
     EXPECT_EQ(adEvents("shown"), 1) << "the tap pressed PLAY";
 }
 
+TEST_F(PlayerWindow, FullscreenFromTheStartDrawsAtTheDesktopsSize) {
+    options_.fullscreen = true;
+    player::Player p(options_, player::Player::Clock::now());
+    ASSERT_EQ(p.start(), 0);
+    tickFor(p, 100ms);
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(p.window()), &dw, &dh);
+    EXPECT_EQ(dw, desktop.w);
+    EXPECT_EQ(dh, desktop.h);
+    EXPECT_EQ(p.mapping().picture().h, std::min(desktop.h, desktop.w * 4 / 3));
+    // F11 leaves it for the window of the default size.
+    push(keyDown(SDLK_F11));
+    tickFor(p, 200ms);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(p.window()), &dw, &dh);
+    EXPECT_EQ(dw, 576);
+    EXPECT_EQ(dh, 768);
+    EXPECT_EQ(p.finish(), 0);
+}
+
+TEST_F(PlayerWindow, F12SavesAScreenshotAndMarksTheMomentInTheRecording) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);  // screenshots are saved where the player runs
+    options_.recordPath = (dir_ / "recorded.script").string();
+    player::Player p(options_, player::Player::Clock::now());
+    ASSERT_EQ(p.start(), 0);
+    tickFor(p, 300ms);
+    push(keyDown(SDLK_F12));
+    tickFor(p, 300ms);
+    EXPECT_EQ(p.finish(), 0);
+    fs::current_path(before);
+    std::ifstream in(dir_ / "recorded.script");
+    std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = recorded.find("\nscreenshot belladora-");
+    ASSERT_NE(at, std::string::npos) << recorded;
+    EXPECT_NE(recorded.rfind("\nwait ", at), std::string::npos) << "the moment comes after the wait before it";
+    const std::string name = recorded.substr(at + 12, recorded.find('\n', at + 1) - at - 12);
+    EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+}
+
 SDL_AudioDeviceID playingDevice() {
     for (SDL_AudioDeviceID id = 1; id < 64; ++id)
         if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;

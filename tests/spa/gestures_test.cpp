@@ -564,7 +564,9 @@ TEST_F(SpaCucumbers, TheRemovalPutsBackWhateverToolTheFingerHolds) {
         };
     };
     auto towelAtRest = [this](int i) {
-        return [this, i] { EXPECT_FLOAT_EQ(node(tp(i, "towelInHand"))->position().y, (i == 0 ? -1000 : -600) * kScaleY); };
+        return [this, i] {
+            EXPECT_FLOAT_EQ(node(tp(i, "towelInHand"))->position().y, (i == 0 ? -1000 : -600) * kScaleY);
+        };
     };
     std::vector<HeldTool> rows = {
         {1, 1, [this] { return applierGrip(0); },

@@ -91,7 +91,10 @@ sim_assets pnm-20000 "$p"; player_assets pnm-20000 "$p"
 mkdir -p "$work/scripts"
 yes 'frames 0' | head -n 20000000 > "$work/scripts/frames.script"
 report twenty-million-frames-0 sim "$sim" --script "$work/scripts/frames.script"
-report twenty-million-under-1GB sim bash -c "ulimit -v 1048576 && exec $sim --script $work/scripts/frames.script"
+# An address-space limit and AddressSanitizer's shadow memory do not go together.
+if ! ldd "$sim" | grep -q libasan; then
+  report twenty-million-under-1GB sim bash -c "ulimit -v 1048576 && exec $sim --script $work/scripts/frames.script"
+fi
 { printf 'frames '; head -c 100000000 /dev/zero | tr '\0' 7; printf 'x\n'; } > "$work/scripts/word.script"
 report one-100MB-word sim "$sim" --script "$work/scripts/word.script"
 rm -f "$work/scripts/"*.script

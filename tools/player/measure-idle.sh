@@ -95,12 +95,16 @@ hidden=$(cpu_percent "$PLAYER_PID")
 echo "hidden window: ${hidden}% of one core"
 grep -q "sound output paused" "$OUT/stderr.txt" && echo "  sound output paused" || echo "  sound output NOT paused"
 xdotool windowmap "$win"
+xdotool windowfocus "$win" 2>/dev/null || true  # no window manager gives the focus back
 sleep 1
 stop_player
 grep -q "drawing and sound resumed" "$OUT/stderr.txt" && echo "  shown again: drawing and sound resumed"
 
 # 4. Frame pacing while the stars move (the home screen, from second 4 on, as logged above).
 awk -v from="$lines_before" -v to="$lines_after" 'NR > from && NR <= to {
-        n++; total += $2; if ($2 > max) max = $2; if ($2 > 25) over++ }
+        n++; total += $2; if ($2 > max) max = $2; if ($2 > 25) over++
+        draw += $3; if ($3 > drawMax) drawMax = $3; if ($2 > 25) lateDraw += $3 }
     END { if (n) printf "frame pacing on the home screen: %d pictures, %.1f per second, longest gap %.1f ms, %d gaps over 25 ms\n",
-          n, 1000 * n / total, max, over }' "$OUT/frames.txt"
+          n, 1000 * n / total, max, over
+          if (n) printf "  drawing and presenting a picture: %.1f ms on average, at most %.1f ms%s\n", draw / n, drawMax,
+              over ? sprintf(", %.1f ms on average before a gap over 25 ms", lateDraw / over) : "" }' "$OUT/frames.txt"

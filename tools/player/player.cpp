@@ -372,7 +372,8 @@ void Player::renderPicture(const engine::DrawList& list) {
     const host::PixelRect p = mapping().picture();
     const SDL_Rect viewport{p.x, p.y, p.w, p.h};
     SDL_RenderSetViewport(renderer_, &viewport);
-    backend_->painter().draw(list, p.w, p.h);
+    // The painter keeps the still bottom of the picture, so a still backdrop costs one copy.
+    backend_->painter().drawFrame(list, p.w, p.h);
     if (outlines_) drawNodeOutlines(renderer_, p.w, p.h);
     drawAdStandIns(renderer_, p.w, p.h, session_.interstitialSecondsLeft());
     SDL_RenderSetViewport(renderer_, nullptr);
@@ -384,9 +385,11 @@ void Player::drawIfChanged() {
     engine::Director::get().buildDrawList(list);
     std::string overlay = overlayState(outlines_, session_.interstitialSecondsLeft());
     if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && sameQuads(list, drawn_)) return;
+    const auto began = Clock::now();
     renderPicture(list);
     SDL_RenderPresent(renderer_);
     const auto now = Clock::now();
+    drawMs_ = std::chrono::duration<double, std::milli>(now - began).count();
     if (++framesDrawn_ == 1) {
         auto ms = std::chrono::duration<double, std::milli>(now - processStart_).count();
         char buf[64];
@@ -404,7 +407,7 @@ void Player::noteFrameTime(Clock::time_point now) {
     if (!frameLog_.is_open()) frameLog_.open(options_.frameLogPath, std::ios::out | std::ios::trunc);
     if (framesDrawn_ > 1) {
         const double ms = std::chrono::duration<double, std::milli>(now - lastDrawn_).count();
-        frameLog_ << session_.frameCount() << ' ' << ms << '\n';
+        frameLog_ << session_.frameCount() << ' ' << ms << ' ' << drawMs_ << '\n';
         frameLog_.flush();  // read while the player runs
     }
     lastDrawn_ = now;

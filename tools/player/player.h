@@ -118,6 +118,7 @@ private:
     uint64_t framesDrawn_ = 0;
     Clock::time_point lastDrawn_{};
     std::ofstream frameLog_;
+    double drawMs_ = 0;  // how long the last picture took to draw and present
 };
 
 }  // namespace player

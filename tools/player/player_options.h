@@ -18,7 +18,7 @@ struct PlayerOptions {
     std::string replayPath;  // a script played in real time; the player quits at its end
     std::string tracePath;   // every record as the simulator's trace lines
     bool outlines = false;   // start with the node outlines (F1) on
-    std::string frameLogPath;  // one line per picture shown: the game frame and the milliseconds since the last
+    std::string frameLogPath;  // one line per picture shown: game frame, ms since the last one, ms drawing it
     bool help = false;
 };
 

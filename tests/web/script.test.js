@@ -1,0 +1,93 @@
+// The demo playthrough played in the page (?script=) gives the simulator's records frame for frame, and
+// the page's pictures at each screen look like the simulator's.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {execFileSync} = require('node:child_process');
+const s = require('./support');
+
+const demo = path.join(s.root, 'tools', 'demo', 'demo.script');
+const sim = process.env.BELLADORA_SIM || path.join(s.root, 'build', 'web-cmake', 'native', 'belladora-sim');
+const assets = process.env.BELLADORA_ASSETS || path.join(s.root, 'build', 'web-cmake', 'assets');
+
+let server, browser, work, simRecords, simShots;
+before(async () => {
+  // The simulator writes the script's screenshots relative to where it runs.
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-web-demo-'));
+  const names = fs.readFileSync(demo, 'utf8').split('\n').map(l => /^screenshot\s+(\S+)/.exec(l.trim()))
+    .filter(Boolean).map(m => m[1]);
+  for (const n of names) fs.mkdirSync(path.join(work, path.dirname(n)), {recursive: true});
+  execFileSync(sim, ['--assets', assets, '--script', demo, '--trace', path.join(work, 'trace.jsonl')], {cwd: work});
+  simRecords = fs.readFileSync(path.join(work, 'trace.jsonl'), 'utf8').split('\n').filter(Boolean).map(l => JSON.parse(l));
+  simShots = names;
+  const extra = {'/demo.script': demo};
+  for (const n of names) extra['/sim/' + n] = path.join(work, n);
+  server = await s.serve(extra);
+  browser = await s.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (work) fs.rmSync(work, {recursive: true, force: true});
+});
+
+// Everything the game did, in its frames; log lines are the host's own business. Input points are
+// compared to a thousandth of a design point: an interpolated drag point may round to the neighbouring
+// float in the two compilers.
+const game = records => records.filter(r => r.kind !== 'log').map(r => JSON.stringify(
+  r.kind === 'input' && 'x' in r ? {...r, x: Math.round(r.x * 1000) / 1000, y: Math.round(r.y * 1000) / 1000} : r));
+
+test('the demo script in the page gives the simulator\'s records and pictures', async () => {
+  const {page, errors} = await s.openPage(browser, server.url + '?trace=1&speed=8&script=/demo.script');
+  await page.waitForFunction('window.belladoraScriptFinished === true', {timeout: 240000, polling: 200});
+  const webRecords = await s.trace(page);
+
+  const want = game(simRecords), got = game(webRecords);
+  const kinds = new Set(simRecords.map(r => r.kind));
+  for (const k of ['screen', 'replace', 'sound', 'ad', 'appsflyer', 'adjust', 'bridge']) assert.ok(kinds.has(k), k);
+  const firstDiff = want.findIndex((line, i) => line !== got[i]);
+  assert.equal(firstDiff === -1 && want.length === got.length ? -1 : firstDiff, -1,
+               `first difference at record ${firstDiff}: simulator ${want[firstDiff]} page ${got[firstDiff]}` +
+               ` (${want.length} and ${got.length} records)`);
+
+  // the pictures: the page's canvas (WebGL) against the simulator's (software), pixel by pixel
+  const shots = await page.evaluate(() => window.belladoraShots.map(s => s.name));
+  assert.deepEqual(shots, simShots);
+  for (const name of simShots) {
+    const d = await page.evaluate(async (name, simUrl) => {
+      const load = src => new Promise((resolve, reject) => {
+        const img = new Image();
+        img.onload = () => resolve(img);
+        img.onerror = () => reject(new Error('cannot load ' + src));
+        img.src = src;
+      });
+      const pixels = img => {
+        const c = document.createElement('canvas');
+        c.width = 768;
+        c.height = 1024;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0, 768, 1024);
+        return g.getImageData(0, 0, 768, 1024).data;
+      };
+      const a = pixels(await load(window.belladoraShots.find(s => s.name === name).png));
+      const b = pixels(await load(simUrl));
+      let sum = 0, far = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        let m = 0;
+        for (let k = 0; k < 3; k++) {
+          const diff = Math.abs(a[i + k] - b[i + k]);
+          sum += diff;
+          m = Math.max(m, diff);
+        }
+        if (m > 64) far++;
+      }
+      return {mean: sum / (768 * 1024 * 3), far: far / (768 * 1024)};
+    }, name, server.url + 'sim/' + name);
+    assert.ok(d.mean < 3 && d.far < 0.01, `${name}: mean difference ${d.mean.toFixed(2)}, ${(100 * d.far).toFixed(2)} % of pixels far off`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,0 +1,200 @@
+// The page around the game: canvas size, loading bar, errors, the browser's back and the page's
+// visibility as the phone's back key and background/foreground, sound after the first touch, full
+// screen, a picture of the screen, and the test hooks (?trace=1, ?script=URL).
+'use strict';
+(function () {
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const fill = document.getElementById('fill');
+  const status = document.getElementById('status');
+  const errorBox = document.getElementById('error');
+
+  function showError(text) {
+    errorBox.hidden = false;
+    errorBox.textContent = (errorBox.textContent ? errorBox.textContent + '\n' : '') + text;
+    loading.hidden = true;
+    console.error('belladora: ' + text);
+  }
+  window.belladoraError = showError;
+  window.addEventListener('error', e => showError(e.message || String(e)));
+  window.addEventListener('unhandledrejection', e => showError(String(e.reason)));
+
+  // The test hooks: the game's trace records, the pictures a script asks for, frame costs.
+  window.belladoraTrace = [];
+  window.belladoraShots = [];
+  window.belladoraFrames = [];
+  window.belladoraTraceLines = text => {
+    for (const line of text.split('\n')) if (line) window.belladoraTrace.push(JSON.parse(line));
+  };
+  window.belladoraShot = name => window.belladoraShots.push({name, png: canvas.toDataURL('image/png')});
+  window.belladoraFrameWork = (ms, frames, frame) =>
+    window.belladoraFrames.push({at: performance.now(), ms, frames, frame});
+  window.belladoraFirstFrame = () => {
+    window.belladoraFirstFrameAt = performance.now();
+    loading.hidden = true;
+  };
+  window.belladoraScriptDone = () => { window.belladoraScriptFinished = true; };
+
+  // The canvas's drawing buffer follows the viewport at the device's pixel density; the game
+  // letterboxes its 3:4 picture inside.
+  function fitCanvas() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
+    const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+  }
+  window.addEventListener('resize', fitCanvas);
+  window.addEventListener('orientationchange', fitCanvas);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fitCanvas);
+  new ResizeObserver(fitCanvas).observe(canvas);
+
+  const args = [];
+  if (params.get('trace') === '1') args.push('--trace');
+  if (params.get('stats') === '1') args.push('--stats');
+  if (params.has('speed')) args.push('--frames-per-step', String(parseInt(params.get('speed'), 10) || 0));
+  const scriptUrl = params.get('script');
+  if (scriptUrl) args.push('--script', '/script.txt');
+
+  function audioContext() {
+    return window.Module && Module.SDL2 && Module.SDL2.audioContext;
+  }
+  let soundAllowed = false;
+  // Browsers start sound only from a gesture: the first touch, click or key.
+  function allowSound() {
+    soundAllowed = true;
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
+  }
+  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown'])
+    window.addEventListener(type, allowSound, {capture: true, passive: true});
+
+  let started = false;
+  document.addEventListener('visibilitychange', () => {
+    if (!started) return;
+    const ctx = audioContext();
+    if (document.hidden) {
+      Module._belladora_background();
+      if (ctx) ctx.suspend();
+    } else {
+      if (ctx && soundAllowed) ctx.resume();
+      Module._belladora_foreground();
+    }
+  });
+
+  // The browser's back is the phone's back key: an entry of our own in the history takes it.
+  function armBack() {
+    if (!history.state || !history.state.belladora) history.pushState({belladora: true}, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!started) return;
+    Module._belladora_key(0);
+    armBack();
+  });
+  const isBackKey = e => e.key === 'Escape' || e.key === 'Backspace' || e.key === 'GoBack';
+  window.addEventListener('keydown', e => { if (isBackKey(e)) e.preventDefault(); });
+  window.addEventListener('keyup', e => {
+    if (!started || !isBackKey(e)) return;
+    e.preventDefault();
+    Module._belladora_key(0);
+  });
+
+  // The first finger (or the mouse's left button) is the finger until it lifts; other fingers are
+  // ignored. Points go to the game in CSS pixels of the canvas's box.
+  let pointer = null;
+  function sendPointer(type, e) {
+    const r = canvas.getBoundingClientRect();
+    Module._belladora_touch(type, e.clientX - r.left, e.clientY - r.top);
+  }
+  canvas.addEventListener('pointerdown', e => {
+    e.preventDefault();
+    if (!started || pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    pointer = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* a pointer already gone */ }
+    sendPointer(0, e);
+  });
+  canvas.addEventListener('pointermove', e => {
+    if (e.pointerId === pointer) sendPointer(1, e);
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    canvas.addEventListener(type, e => {
+      if (e.pointerId !== pointer) return;
+      pointer = null;
+      sendPointer(2, e);
+    });
+  }
+  // No scrolling, zooming, long-press menu or emulated mouse clicks from touches on the game.
+  for (const type of ['touchstart', 'touchmove', 'touchend'])
+    canvas.addEventListener(type, e => e.preventDefault(), {passive: false});
+  canvas.addEventListener('contextmenu', e => e.preventDefault());
+
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    const root = document.documentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (root.requestFullscreen) {
+      root.requestFullscreen({navigationUI: 'hide'}).then(() => {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(() => {});
+      }).catch(e => showError('full screen: ' + e.message));
+    }
+  });
+
+  document.getElementById('save').addEventListener('click', () => {
+    if (!started || Module._belladora_screenshot() !== 0) return;
+    const bytes = Module.FS.readFile('/tmp/screen.png');
+    const url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+    const a = document.createElement('a');
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace(/\..*/, '').replace('T', '-');
+    a.href = url;
+    a.download = 'belladora-' + stamp + '.png';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  });
+
+  function progress(done, total) {
+    const pct = total ? Math.round(100 * done / total) : 0;
+    fill.style.width = pct + '%';
+    loading.setAttribute('aria-valuenow', String(pct));
+  }
+
+  window.Module = {
+    canvas,
+    arguments: args,
+    print: text => console.log(text),
+    printErr: text => console.warn(text),
+    setStatus: text => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+      if (m) progress(+m[1], +m[2]);
+      if (text) status.textContent = text.replace(/\(.*\)/, '').replace('...', '…').trim() || 'Loading…';
+    },
+    preRun: [() => {
+      if (!scriptUrl) return;
+      Module.addRunDependency('script');
+      fetch(scriptUrl).then(r => {
+        if (!r.ok) throw new Error('cannot fetch the script ' + scriptUrl + ': ' + r.status);
+        return r.text();
+      }).then(text => {
+        Module.FS.writeFile('/script.txt', text);
+        Module.removeRunDependency('script');
+      }).catch(e => showError(e.message));
+    }],
+    onRuntimeInitialized: () => { started = true; fitCanvas(); armBack(); },
+    postRun: [fitCanvas],
+    onAbort: what => showError('the game stopped: ' + what),
+  };
+  fitCanvas();
+
+  if ('serviceWorker' in navigator && params.get('sw') !== '0' && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy: ' + e.message));
+  }
+
+  const script = document.createElement('script');
+  script.src = 'belladora.js';
+  script.onerror = () => showError('cannot load belladora.js');
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,12 @@
+# Writes the service worker with its cache named after a hash of the files it caches.
+set(files index.html page.js page.css manifest.webmanifest icon.svg belladora.js belladora.wasm belladora.data)
+set(all "")
+foreach(f IN LISTS files)
+  file(SHA256 "${SITE}/${f}" h)
+  string(APPEND all "${h}")
+endforeach()
+string(SHA256 build "${all}")
+string(SUBSTRING "${build}" 0 16 build)
+file(READ "${TEMPLATE}" text)
+string(REPLACE "@BUILD@" "${build}" text "${text}")
+file(WRITE "${SITE}/sw.js" "${text}")
