@@ -9,6 +9,7 @@
 
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "engine/runtime.h"
 #include "engine/sprite.h"
 
 using namespace engine;
@@ -28,6 +29,15 @@ std::string imageFolder() {
         return d.string();
     }();
     return dir;
+}
+
+// Stops every action, timer and listener at once before the scene goes, so taking down a hundred
+// thousand nodes does not cost each node a search of the managers (that is not what is measured).
+void tearDown() {
+    actionManager().clear();
+    scheduler().clear();
+    eventDispatcher().clear();
+    Director::get().reset();
 }
 
 void freshDirector() {
@@ -50,7 +60,7 @@ void BM_FrameOfMovingSprites(benchmark::State& state) {
     for (auto _ : state) Director::get().mainLoop(1.0f / 60.0f);
     state.counters["nsPerSprite"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
                                                                           benchmark::Counter::kInvert);
-    Director::get().reset();
+    tearDown();
 }
 BENCHMARK(BM_FrameOfMovingSprites)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -72,7 +82,7 @@ void BM_TouchThroughListeners(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
     state.counters["nsPerListener"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
                                                                             benchmark::Counter::kInvert);
-    Director::get().reset();
+    tearDown();
 }
 BENCHMARK(BM_TouchThroughListeners)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

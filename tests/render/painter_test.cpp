@@ -3,7 +3,11 @@
 
 #include "engine/backends/sdl/quad_painter.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/image_size.h"
 #include "render_fixture.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -205,6 +209,41 @@ TEST(Screenshot, UnwritablePathIsAClearError) {
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
     EXPECT_FALSE(engine::sdl::writeScreenshot(list, 0, 1024, "/tmp/never.png", error));
     EXPECT_NE(error.find("empty"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes come from one read of a file, remembered while the file stays as it is; a file written again
+// is read again.
+TEST(ImageFileSize, OneReadAFileUntilTheFileChanges) {
+    const std::string path = (render_test::assetFolder() / "measured.png").string();
+    render_test::writeImage("measured.png", 12, 6, {1, 2, 3});
+    int w = 0, h = 0;
+    const unsigned before = engine::imageFileReads();
+    ASSERT_TRUE(engine::imageFileSize(path, w, h));
+    ASSERT_TRUE(engine::imageFileSize(path, w, h));
+    EXPECT_EQ(engine::imageFileReads(), before + 1);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 6);
+    render_test::writeImage("measured.png", 20, 9, {1, 2, 3});
+    ASSERT_TRUE(engine::imageFileSize(path, w, h));
+    EXPECT_EQ(engine::imageFileReads(), before + 2);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 9);
+    // A damaged copy is refused, and the answer is remembered too.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x5a);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_FALSE(engine::imageFileSize(path, w, h));
+    EXPECT_FALSE(engine::imageFileSize(path, w, h));
+    EXPECT_EQ(engine::imageFileReads(), before + 3);
+    EXPECT_FALSE(engine::imageFileSize((render_test::assetFolder() / "nowhere.png").string(), w, h));
 }
 
 }  // namespace
