@@ -2,6 +2,8 @@
 #include "engine/runtime.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/director.h"
 
@@ -223,11 +225,18 @@ const std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::orderedTouch()
     Director& d = Director::get();
     for (Scene* s : {d.runningScene(), d.incomingScene()})
         if (s) collectDrawOrder(*s, order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if ((*it)->listenerCount_ == 0) continue;
-        for (auto& e : touch_)
-            if (!e->dead && e->node == *it) ordered_.push_back(e.get());
+    // The node drawn last is asked first; one node's listeners keep the order they were added in. Ranking
+    // the nodes once keeps a rebuild linear in nodes and listeners, however many of each there are.
+    std::unordered_map<const Node*, size_t> rank;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i]->listenerCount_ > 0) rank.emplace(order[i], i);
+    std::vector<std::pair<size_t, TouchEntry*>> ranked;
+    for (auto& e : touch_) {
+        if (e->dead) continue;
+        if (auto it = rank.find(e->node); it != rank.end()) ranked.emplace_back(it->second, e.get());
     }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& r : ranked) ordered_.push_back(r.second);
     orderedVersion_ = graphVersion_;
     return ordered_;
 }

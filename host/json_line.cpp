@@ -2,6 +2,8 @@
 #include "host/json_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <version>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +11,10 @@
 
 namespace host {
 
-namespace {
-
 // The shortest decimal digits that read back as the same value (as a float when wide is false), in the
 // shorter of plain and exponent notation, plain on a tie: the form the trace has always used. Written
 // with printf and strtod because not every C++ library the game builds with has floating-point to_chars.
-std::string shortest(double v, bool wide) {
+std::string shortestNumberText(double v, bool wide) {
     char buf[400];  // room for the whole digits of the largest double
     int precision = 0;
     for (; precision < 17; ++precision) {
@@ -52,8 +52,6 @@ std::string shortest(double v, bool wide) {
     return plain.size() <= scientific.size() ? plain : scientific;
 }
 
-}  // namespace
-
 std::string formatNumber(double v) {
     // JSON has no infinity or NaN, and a reader expects a number in every numeric field: the nearest
     // finite value stands in (inputs are bounded, so the game's own numbers never get here).
@@ -61,7 +59,14 @@ std::string formatNumber(double v) {
     if (std::isinf(v)) v = std::copysign(std::numeric_limits<double>::max(), v);
     if (v == 0) return "0";  // also folds -0, which JSON readers treat inconsistently
     const float f = float(v);
-    return shortest(v, double(f) != v);
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    // The same digits as shortestNumberText(), an order of magnitude faster: the simulator writes millions.
+    char buf[64];
+    const auto r = double(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+#else
+    return shortestNumberText(v, double(f) != v);
+#endif
 }
 
 void JsonLine::separate() {

@@ -47,5 +47,9 @@ private:
 // (positions, scales and the like are floats in the engine), else the same double; whole numbers without
 // a fraction; null for a value JSON cannot hold (infinity, not a number).
 std::string formatNumber(double v);
+// What formatNumber writes for a finite, non-zero value, without floating-point to_chars (which the
+// browser's C++ library lacks): the shortest digits that read back as the same double, or as the same
+// float when `wide` is false.
+std::string shortestNumberText(double v, bool wide);
 
 }  // namespace host

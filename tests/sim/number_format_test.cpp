@@ -51,7 +51,10 @@ TEST(TraceNumbers, MatchTheShortestRoundTripForm) {
                             12300,
                             120000,
                             1.25e-3};
-    for (double v : table) EXPECT_EQ(host::formatNumber(v), reference(v)) << v;
+    for (double v : table) {
+        EXPECT_EQ(host::formatNumber(v), reference(v)) << v;
+        EXPECT_EQ(host::shortestNumberText(v, double(float(v)) != v), reference(v)) << v;
+    }
     EXPECT_EQ(host::formatNumber(0.0), "0");
     EXPECT_EQ(host::formatNumber(-0.0), "0");
     EXPECT_EQ(host::formatNumber(NAN), "0");  // a numeric field always holds a number
@@ -71,7 +74,7 @@ TEST(TraceNumbers, MatchOnRandomFloatsAndDoubles) {
             std::memcpy(&d, &bits, sizeof d);
         }
         if (!std::isfinite(d) || d == 0) continue;
-        ASSERT_EQ(host::formatNumber(d), reference(d)) << i;
+        ASSERT_EQ(host::shortestNumberText(d, double(float(d)) != d), reference(d)) << i;
     }
 }
 
