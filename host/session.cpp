@@ -5,6 +5,7 @@
 
 #include "engine/director.h"
 #include "game/app/game_application.h"
+#include "game/app/process_state.h"
 #include "game/common/look_registry.h"
 #include "host/dump.h"
 #include "host/json_line.h"
@@ -122,8 +123,7 @@ void Session::launch(const LaunchOptions& options, const game::GameConfig& confi
 }
 
 void Session::relaunch() {
-    MUSIC = 1;
-    for (auto& e : game::lookRegistry()) *e.value = 0;
+    game::resetProcessState();
     launch(options_, config_);
 }
 

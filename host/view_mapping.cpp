@@ -6,7 +6,6 @@
 
 namespace host {
 
-engine::Vec2 designToView(float x, float y) { return {x * 480.0f / 768.0f, y * 320.0f / 1024.0f}; }
 
 ViewMapping::ViewMapping(int width, int height, int drawableWidth, int drawableHeight, Fit fit) {
     width = std::max(width, 1);

@@ -2,14 +2,17 @@
 #pragma once
 
 #include "engine/geometry.h"
+#include "engine/view_size.h"
+#include "game/common/design_frame.h"
 
 namespace host {
 
-constexpr float kDesignWidth = 768, kDesignHeight = 1024;
-constexpr float kViewWidth = 480, kViewHeight = 320;
-
+using engine::kViewHeight;
+using engine::kViewWidth;
+using game::kDesignHeight;
+using game::kDesignWidth;
 // A design point in the engine's view (X * 480 / 768, Y * 320 / 1024; both y up).
-engine::Vec2 designToView(float x, float y);
+using game::designToView;
 
 enum class Fit {
     Letterbox,  // the whole design frame at 3:4, centred, bars on the two other sides
@@ -38,7 +41,7 @@ public:
 
 private:
     float pointsToPixelsX_ = 1, pointsToPixelsY_ = 1;
-    PixelRect picture_{0, 0, 768, 1024};
+    PixelRect picture_{0, 0, int(kDesignWidth), int(kDesignHeight)};
 };
 
 }  // namespace host

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "engine/director.h"
+#include "game/app/process_state.h"
+#include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
 #include "host/dump.h"
 
@@ -124,8 +126,7 @@ public:
     Monkey(const MonkeyOptions& options) : options_(options), random_(options.sim.seed) {}
 
     MonkeyReport run() {
-        MUSIC = 1;
-        for (auto& e : game::lookRegistry()) *e.value = 0;
+        game::resetProcessState();
         Simulator sim(options_.sim);
         sim_ = &sim;
         sim.setKeepTrace(false);
@@ -218,6 +219,8 @@ private:
 
     // A design point to a tenth of a unit, so that the replay's text reads back to the very same number.
     static double tenth(double v) { return std::round(v * 10.0) / 10.0; }
+    static constexpr double kDesignW = game::kDesignWidth, kDesignH = game::kDesignHeight;
+    static constexpr double kViewW = engine::kViewWidth, kViewH = engine::kViewHeight;
 
     struct Point {
         double x, y;
@@ -226,8 +229,8 @@ private:
     Point anywhere() {
         // Far beyond the frame's edges (within what a script takes): no screen may mind a stray finger.
         if (options_.farTouches && random_.chance(0.1))
-            return {tenth(-20000 + random_.unit() * 40768), tenth(-20000 + random_.unit() * 41024)};
-        return {tenth(-40 + random_.unit() * 848), tenth(-40 + random_.unit() * 1104)};
+            return {tenth(-20000 + random_.unit() * (40000 + kDesignW)), tenth(-20000 + random_.unit() * (40000 + kDesignH))};
+        return {tenth(-40 + random_.unit() * (80 + kDesignW)), tenth(-40 + random_.unit() * (80 + kDesignH))};
     }
 
     // Most of the time a point inside a visible node's box on the screen, otherwise anywhere. Nodes not yet
@@ -253,11 +256,11 @@ private:
                 shown.push_back(visible);
                 if (!visible) return;
                 const engine::Rect b = host::boxInLayer(n, toLayer, *layer);
-                const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), 480.0f);
-                const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), 320.0f);
+                const float x0 = std::max(b.minX(), 0.0f), x1 = std::min(b.maxX(), engine::kViewWidth);
+                const float y0 = std::max(b.minY(), 0.0f), y1 = std::min(b.maxY(), engine::kViewHeight);
                 // Backgrounds that fill most of the view would soak up most aimed touches; touches that land
                 // on them anyway come from the share aimed anywhere.
-                const bool backdrop = (x1 - x0) * (y1 - y0) > 0.6f * 480.0f * 320.0f;
+                const bool backdrop = (x1 - x0) * (y1 - y0) > 0.6f * engine::kViewWidth * engine::kViewHeight;
                 // Nodes without an area (menus, effect emitters) are nothing to aim at.
                 if (!(x0 < x1 && y0 < y1) || !std::isfinite(x0) || !std::isfinite(y0) || backdrop) return;
                 all.push_back({index, engine::Rect(x0, y0, x1 - x0, y1 - y0)});
@@ -269,7 +272,7 @@ private:
         aimed_.insert(c.index);
         const double vx = c.box.minX() + random_.unit() * c.box.size.width;
         const double vy = c.box.minY() + random_.unit() * c.box.size.height;
-        return {tenth(vx * 768.0 / 480.0), tenth(vy * 1024.0 / 320.0)};
+        return {tenth(vx * kDesignW / kViewW), tenth(vy * kDesignH / kViewH)};
     }
 
     ScriptCommand make(ScriptCommand::Kind kind, std::initializer_list<double> nums = {},

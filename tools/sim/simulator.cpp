@@ -8,14 +8,16 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "game/common/design_frame.h"
 #include "tools/sim/screenshots.h"
 
 namespace sim {
 
 namespace {
 
-constexpr int kScreenshotWidth = 768;
-constexpr int kScreenshotHeight = 1024;
+// Screenshots show the design frame one pixel a point.
+constexpr int kScreenshotWidth = int(game::kDesignWidth);
+constexpr int kScreenshotHeight = int(game::kDesignHeight);
 
 }  // namespace
 
