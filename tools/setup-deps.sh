@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev zlib1g-dev
   libcairo2-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev clang-tidy
+  clang libclang-rt-dev clang-tidy clang-format
 )
 
 missing=()

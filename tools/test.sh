@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the dev build, the Address/UndefinedBehavior sanitizer build
-# (both with warnings as errors), the clang-tidy checks, a 50,000-input monkey under the sanitizers
+# (both with warnings as errors), the clang-format and clang-tidy checks, a 50,000-input monkey under the sanitizers
 # (particles on, a frame drawn every 50 inputs, touches far beyond the frame), a short run of each
 # fuzzer, and the browser build's tests in headless Chromium; any sanitizer report fails the run.
 set -euo pipefail
@@ -19,6 +19,8 @@ for preset in dev asan; do
   ran=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   total=$((total + ${ran:-0}))
 done
+echo "=== clang-format"
+bash tools/format.sh
 echo "=== clang-tidy"
 bash tools/tidy.sh build/dev
 echo "=== asan: monkey, ${BELLADORA_MONKEY_INPUTS:-50000} inputs, particles and drawing on"
