@@ -86,56 +86,6 @@ void BM_TouchThroughListeners(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchThroughListeners)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Seconds per item and iteration, shown as a counter so runs of different sizes compare directly.
-benchmark::Counter perItem(int n) {
-    return benchmark::Counter(double(n),
-                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// Whether the cost of a sprite stays the same as their number grows (memory, not arithmetic, is what grows).
-void BM_HeadlessFramePerMovingSprite(benchmark::State& state) {
-    const int n = int(state.range(0));
-    freshDirector();
-    auto scene = Scene::create();
-    Layer* layer = scene->addChild(std::make_unique<Layer>());
-    for (int i = 0; i < n; ++i) {
-        Sprite* s = layer->addChild(Sprite::create("img" + std::to_string(i % 100) + ".png"), i % 5);
-        s->runAction(MoveTo::create(1e6f, {float(i % 480), float(i % 320)}));
-    }
-    Director::get().runWithScene(std::move(scene));
-    Director::get().mainLoop(1.0f / 60.0f);
-    for (auto _ : state) Director::get().mainLoop(1.0f / 60.0f);
-    state.counters["per_sprite"] = perItem(n);
-    Director::get().reset();
-}
-BENCHMARK(BM_HeadlessFramePerMovingSprite)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
-// The same for touch listeners: every listener hears the touch's beginning and tests its node's box.
-void BM_TouchPerListener(benchmark::State& state) {
-    const int n = int(state.range(0));
-    freshDirector();
-    auto scene = Scene::create();
-    Layer* layer = scene->addChild(std::make_unique<Layer>());
-    int hits = 0;
-    for (int i = 0; i < n; ++i) {
-        Node* node = layer->addChild(Sprite::create("img1.png"), i % 3);
-        node->setPosition(float(i % 480), float(i % 320));
-        node->addTouchListener({.onBegan = [&hits, node](const Touch& t) {
-                                    if (node->boundingBox().containsPoint(t.location)) ++hits;
-                                    return false;
-                                },
-                                .onMoved = {},
-                                .onEnded = {}});
-    }
-    Director::get().runWithScene(std::move(scene));
-    Director::get().touchBegan({5, 5});
-    for (auto _ : state) Director::get().touchBegan({5, 5});
-    benchmark::DoNotOptimize(hits);
-    state.counters["per_listener"] = perItem(n);
-    Director::get().reset();
-}
-BENCHMARK(BM_TouchPerListener)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
 void BM_Build300SpritesFromCachedImages(benchmark::State& state) {
     freshDirector();
     std::vector<std::string> names;

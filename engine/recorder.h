@@ -21,7 +21,8 @@ struct Record {
     std::vector<std::pair<std::string, RecordValue>> fields;  // in writing order
 
     Record() = default;
-    explicit Record(std::string k) : kind(std::move(k)) {}
+    // Room for the few fields a record has, so adding them never moves the ones already there.
+    explicit Record(std::string k) : kind(std::move(k)) { fields.reserve(4); }
     Record& add(std::string key, RecordValue v) {
         fields.emplace_back(std::move(key), std::move(v));
         return *this;

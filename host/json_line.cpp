@@ -75,6 +75,7 @@ void JsonLine::separate() {
 }
 
 JsonLine& JsonLine::beginObject() {
+    if (out_.empty()) out_.reserve(192);  // a trace line, whole, without growing on the way
     separate();
     out_ += '{';
     needComma_ = false;

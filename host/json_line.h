@@ -45,7 +45,7 @@ private:
 
 // The number as JSON: the shortest text that reads back the same float when the value is exactly a float
 // (positions, scales and the like are floats in the engine), else the same double; whole numbers without
-// a fraction; null for a value JSON cannot hold (infinity, not a number).
+// a fraction; for a value JSON cannot hold, the nearest finite one (0 for not a number).
 std::string formatNumber(double v);
 // What formatNumber writes for a finite, non-zero value, without floating-point to_chars (which the
 // browser's C++ library lacks): the shortest digits that read back as the same double, or as the same
