@@ -155,7 +155,8 @@ bool decodeTiff(const std::vector<uint8_t>& f, int& width, int& height, std::vec
     const uint32_t colours = photometric == 2 ? 3 : 1;
     if (samples < colours || samples > colours + 1 || samples > 4)
         return fail(why, "a TIFF image of " + std::to_string(samples) + " samples a pixel");
-    if (d.count(kBitsPerSample) != samples || !d.allEqual(kBitsPerSample, 1, 8))
+    // Some writers give the depth once for all samples.
+    if ((d.count(kBitsPerSample) != samples && d.count(kBitsPerSample) != 1) || !d.allEqual(kBitsPerSample, 1, 8))
         return fail(why, "a TIFF image not of 8 bits a sample");
     if (!d.allEqual(kSampleFormat, 1, 1)) return fail(why, "a TIFF image of samples other than unsigned integers");
     if (!d.value(kPlanarConfig, 0, 1, planar) || planar != 1) return fail(why, "a planar TIFF image");

@@ -172,6 +172,13 @@ TEST_F(TiffTest, TheEditorsSampleHasThePixelsTheDesktopImageLibraryReads) {
     EXPECT_EQ(edge[0], 255);
     EXPECT_GT(edge[3], 0);
     EXPECT_LT(edge[3], 100);
+
+    // The simulator without pictures, which decodes no PNG, has the same pixels.
+    const std::vector<uint8_t> desktop = t->rgba;
+    engine::Director::get().textureCache().clear();
+    backend.setPixelDecoder(nullptr);
+    auto headless = engine::ParticleSystem::create("vanishingPoint.plist");
+    EXPECT_EQ(headless->texture()->rgba, desktop);
     EXPECT_TRUE(logs.errors().empty());
 }
 
@@ -207,6 +214,8 @@ TEST_F(TiffTest, HandBuiltImagesOfEveryKindKeepTheirPixels) {
         {"two strips of two rows and one", TiffWriter(true, 2, 3, 2, 3, rows3, 2).bytes(), 2, 3, rows3Rgba, true},
         {"rows per strip beyond the height", TiffWriter(false, 2, 3, 2, 3, rows3, 1000).bytes(), 2, 3, rows3Rgba,
          true},
+        {"one depth for all samples", TiffWriter(false, 2, 2, 2, 3, rgb, 2).tag(258, kShort, {8}).bytes(), 2, 2,
+         rgbOpaque, true},
         {"no rows per strip: one strip",
          TiffWriter(false, 2, 3, 2, 3, rows3, 3).drop(278).bytes(), 2, 3, rows3Rgba, true},
     };
@@ -262,6 +271,7 @@ TEST_F(TiffTest, HostileImagesAreRefusedWithAReasonAndDrawTheDot) {
         {"tiled", image().tag(322, kShort, {16}).tag(323, kShort, {16}).bytes(), "tiled"},
         {"planar", image().tag(284, kShort, {2}).bytes(), "planar"},
         {"16-bit", image().tag(258, kShort, {16, 16, 16}).bytes(), "8 bits"},
+        {"depths for too few samples", image().tag(258, kShort, {8, 8}).bytes(), "8 bits"},
         {"palette", image().tag(262, kShort, {3}).tag(258, kShort, {8}).tag(277, kShort, {1}).bytes(), "photometric 3"},
         {"five samples", image().tag(277, kShort, {5}).tag(258, kShort, {8, 8, 8, 8, 8}).bytes(), "5 samples"},
         {"floating point", image().tag(339, kShort, {3, 3, 3}).bytes(), "unsigned"},
