@@ -72,9 +72,12 @@ public:
         }
         const Entry& e = it->second;
         if (i >= e.count) return false;
-        if (e.type == kShort) out = r_.u16(e.values + uint64_t(i) * 2);
-        else if (e.type == kLong) out = r_.u32(e.values + uint64_t(i) * 4);
-        else return false;
+        if (e.type == kShort)
+            out = r_.u16(e.values + uint64_t(i) * 2);
+        else if (e.type == kLong)
+            out = r_.u32(e.values + uint64_t(i) * 4);
+        else
+            return false;
         return true;
     }
     // Every value of `tag` equal to `want` (a tag absent counts as `fallback`).
@@ -98,8 +101,7 @@ bool fail(std::string& why, const std::string& text) {
 }
 
 // Reads the first directory; every entry's values are known to lie inside the buffer afterwards.
-bool readDirectory(const Reader& r, std::map<uint32_t, Entry>& out,
-                   std::string& why) {
+bool readDirectory(const Reader& r, std::map<uint32_t, Entry>& out, std::string& why) {
     const uint64_t at = r.u32(4);
     if (at < 8 || !r.fits(at, 2)) return fail(why, "a TIFF directory past the end of the data");
     const uint64_t n = r.u16(at);
@@ -113,9 +115,11 @@ bool readDirectory(const Reader& r, std::map<uint32_t, Entry>& out,
         const uint64_t total = size * entry.count;
         if (total > 4) {
             entry.values = r.u32(e + 8);
-            if (!r.fits(entry.values, total)) return fail(why, "TIFF tag " + std::to_string(tag) + " past the end of the data");
+            if (!r.fits(entry.values, total))
+                return fail(why, "TIFF tag " + std::to_string(tag) + " past the end of the data");
         }
-        if (!out.emplace(tag, entry).second) return fail(why, "TIFF tag " + std::to_string(tag) + " given twice");
+        if (!out.emplace(tag, entry).second)
+            return fail(why, "TIFF tag " + std::to_string(tag) + " given twice");
     }
     return true;
 }
@@ -142,30 +146,34 @@ bool decodeTiff(const std::vector<uint8_t>& f, int& width, int& height, std::vec
     if (d.has(kTileWidth) || d.has(kTileLength) || d.has(kTileOffsets) || d.has(kTileByteCounts))
         return fail(why, "a tiled TIFF image");
     uint32_t w = 0, h = 0, compression = 0, photometric = 0, samples = 0, planar = 0, orientation = 0;
-    if (!d.has(kWidth) || !d.has(kHeight) || !d.value(kWidth, 0, 0, w) || !d.value(kHeight, 0, 0, h) || w == 0 ||
-        h == 0)
+    if (!d.has(kWidth) || !d.has(kHeight) || !d.value(kWidth, 0, 0, w) || !d.value(kHeight, 0, 0, h) ||
+        w == 0 || h == 0)
         return fail(why, "a TIFF image without a width and height");
     if (!d.value(kCompression, 0, 1, compression) || compression != 1)
         return fail(why, "a compressed TIFF image (compression " + std::to_string(compression) + ")");
     if (!d.has(kPhotometric) || !d.value(kPhotometric, 0, 0, photometric))
         return fail(why, "a TIFF image without its photometric interpretation");
     if (photometric > 2)
-        return fail(why, "a TIFF image neither RGB nor greyscale (photometric " + std::to_string(photometric) + ")");
+        return fail(
+            why, "a TIFF image neither RGB nor greyscale (photometric " + std::to_string(photometric) + ")");
     if (!d.value(kSamplesPerPixel, 0, 1, samples)) return fail(why, "a TIFF image with unreadable samples");
     const uint32_t colours = photometric == 2 ? 3 : 1;
     if (samples < colours || samples > colours + 1 || samples > 4)
         return fail(why, "a TIFF image of " + std::to_string(samples) + " samples a pixel");
     // Some writers give the depth once for all samples.
-    if ((d.count(kBitsPerSample) != samples && d.count(kBitsPerSample) != 1) || !d.allEqual(kBitsPerSample, 1, 8))
+    if ((d.count(kBitsPerSample) != samples && d.count(kBitsPerSample) != 1) ||
+        !d.allEqual(kBitsPerSample, 1, 8))
         return fail(why, "a TIFF image not of 8 bits a sample");
-    if (!d.allEqual(kSampleFormat, 1, 1)) return fail(why, "a TIFF image of samples other than unsigned integers");
+    if (!d.allEqual(kSampleFormat, 1, 1))
+        return fail(why, "a TIFF image of samples other than unsigned integers");
     if (!d.value(kPlanarConfig, 0, 1, planar) || planar != 1) return fail(why, "a planar TIFF image");
     if (!d.value(kOrientation, 0, 1, orientation) || orientation != 1)
         return fail(why, "a TIFF image not stored top row first");
     const bool alpha = samples > colours;
     uint32_t extra = 0;  // unspecified: kept as it is
     if (!alpha && d.has(kExtraSamples)) return fail(why, "a TIFF image with stray extra samples");
-    if (d.has(kExtraSamples) && (d.count(kExtraSamples) != 1 || !d.value(kExtraSamples, 0, 0, extra) || extra > 2))
+    if (d.has(kExtraSamples) &&
+        (d.count(kExtraSamples) != 1 || !d.value(kExtraSamples, 0, 0, extra) || extra > 2))
         return fail(why, "a TIFF image with unknown extra samples");
     if (w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide) || uint64_t(w) * h > kMaxImagePixels)
         return fail(why, "a TIFF image beyond " + std::to_string(kMaxImageSide) + " pixels a side");

@@ -30,7 +30,10 @@ public:
             const size_t rows = std::min(rowsPerStrip, h - y);
             strips_.emplace_back(pixels.begin() + y * rowBytes, pixels.begin() + (y + rows) * rowBytes);
         }
-        tag(256, kShort, {w}).tag(257, kLong, {h}).tag(259, kShort, {1}).tag(262, kShort, {uint32_t(photometric)});
+        tag(256, kShort, {w})
+            .tag(257, kLong, {h})
+            .tag(259, kShort, {1})
+            .tag(262, kShort, {uint32_t(photometric)});
         tag(258, kShort, std::vector<uint32_t>(samples, 8)).tag(277, kShort, {uint32_t(samples)});
         tag(278, kLong, {rowsPerStrip}).tag(284, kShort, {1});
         if (extraSamples >= 0) tag(338, kShort, {uint32_t(extraSamples)});
@@ -53,7 +56,8 @@ public:
         return *this;
     }
     std::vector<uint8_t> bytes() {
-        std::vector<uint8_t> f = big_ ? std::vector<uint8_t>{'M', 'M', 0, 42} : std::vector<uint8_t>{'I', 'I', 42, 0};
+        std::vector<uint8_t> f =
+            big_ ? std::vector<uint8_t>{'M', 'M', 0, 42} : std::vector<uint8_t>{'I', 'I', 42, 0};
         put32(f, 0);  // the directory's offset, set below
         std::vector<uint32_t> offsets(strips_.size()), counts(strips_.size());
         for (size_t k = 0; k < strips_.size(); ++k) {
@@ -128,7 +132,8 @@ std::vector<uint8_t> sdlImagePixels(const std::vector<uint8_t>& bytes, int& w, i
     h = c->h;
     std::vector<uint8_t> out(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
-        std::memcpy(&out[size_t(y) * w * 4], static_cast<uint8_t*>(c->pixels) + size_t(y) * c->pitch, size_t(w) * 4);
+        std::memcpy(&out[size_t(y) * w * 4], static_cast<uint8_t*>(c->pixels) + size_t(y) * c->pitch,
+                    size_t(w) * 4);
     SDL_FreeSurface(c);
     return out;
 }
@@ -188,7 +193,8 @@ TEST_F(TiffTest, HandBuiltImagesOfEveryKindKeepTheirPixels) {
     const std::vector<uint8_t> rgba = {255, 0, 0, 255, 100, 50, 0, 128, 0, 0, 0, 0, 40, 40, 40, 64};
     const std::vector<uint8_t> rows3 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     std::vector<uint8_t> rows3Rgba;
-    for (size_t i = 0; i < rows3.size(); i += 3) rows3Rgba.insert(rows3Rgba.end(), {rows3[i], rows3[i + 1], rows3[i + 2], 255});
+    for (size_t i = 0; i < rows3.size(); i += 3)
+        rows3Rgba.insert(rows3Rgba.end(), {rows3[i], rows3[i + 1], rows3[i + 2], 255});
     struct Case {
         const char* what;
         std::vector<uint8_t> tiff;
@@ -198,26 +204,44 @@ TEST_F(TiffTest, HandBuiltImagesOfEveryKindKeepTheirPixels) {
     } cases[] = {
         {"RGB", TiffWriter(false, 2, 2, 2, 3, rgb, 2).bytes(), 2, 2, rgbOpaque, true},
         {"RGB, big-endian", TiffWriter(true, 2, 2, 2, 3, rgb, 2).bytes(), 2, 2, rgbOpaque, true},
-        {"RGBA, unassociated alpha kept", TiffWriter(false, 2, 2, 2, 4, rgba, 1, 2).bytes(), 2, 2, rgba, true},
-        {"RGBA, big-endian, unspecified alpha kept", TiffWriter(true, 4, 1, 2, 4, rgba, 1, 0).bytes(), 4, 1, rgba,
+        {"RGBA, unassociated alpha kept", TiffWriter(false, 2, 2, 2, 4, rgba, 1, 2).bytes(), 2, 2, rgba,
+         true},
+        {"RGBA, big-endian, unspecified alpha kept", TiffWriter(true, 4, 1, 2, 4, rgba, 1, 0).bytes(), 4, 1,
+         rgba, false},
+        {"RGBA, associated alpha divided out",
+         TiffWriter(false, 2, 2, 2, 4, rgba, 2, 1).bytes(),
+         2,
+         2,
+         {255, 0, 0, 255, 199, 100, 0, 128, 0, 0, 0, 0, 159, 159, 159, 64},
          false},
-        {"RGBA, associated alpha divided out", TiffWriter(false, 2, 2, 2, 4, rgba, 2, 1).bytes(), 2, 2,
-         {255, 0, 0, 255, 199, 100, 0, 128, 0, 0, 0, 0, 159, 159, 159, 64}, false},
-        {"grey, zero is black", TiffWriter(false, 3, 1, 1, 1, {0, 128, 255}, 1).bytes(), 3, 1,
-         {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}, true},
-        {"grey, zero is white", TiffWriter(true, 3, 1, 0, 1, {0, 128, 255}, 1).bytes(), 3, 1,
-         {255, 255, 255, 255, 127, 127, 127, 255, 0, 0, 0, 255}, true},
-        {"grey with alpha", TiffWriter(false, 2, 1, 1, 2, {200, 255, 50, 10}, 1, 2).bytes(), 2, 1,
-         {200, 200, 200, 255, 50, 50, 50, 10}, false},
+        {"grey, zero is black",
+         TiffWriter(false, 3, 1, 1, 1, {0, 128, 255}, 1).bytes(),
+         3,
+         1,
+         {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255},
+         true},
+        {"grey, zero is white",
+         TiffWriter(true, 3, 1, 0, 1, {0, 128, 255}, 1).bytes(),
+         3,
+         1,
+         {255, 255, 255, 255, 127, 127, 127, 255, 0, 0, 0, 255},
+         true},
+        {"grey with alpha",
+         TiffWriter(false, 2, 1, 1, 2, {200, 255, 50, 10}, 1, 2).bytes(),
+         2,
+         1,
+         {200, 200, 200, 255, 50, 50, 50, 10},
+         false},
         {"three strips, the last one short, stored last first",
          TiffWriter(false, 2, 3, 2, 3, rows3, 1).reversedStrips().bytes(), 2, 3, rows3Rgba, true},
-        {"two strips of two rows and one", TiffWriter(true, 2, 3, 2, 3, rows3, 2).bytes(), 2, 3, rows3Rgba, true},
-        {"rows per strip beyond the height", TiffWriter(false, 2, 3, 2, 3, rows3, 1000).bytes(), 2, 3, rows3Rgba,
+        {"two strips of two rows and one", TiffWriter(true, 2, 3, 2, 3, rows3, 2).bytes(), 2, 3, rows3Rgba,
          true},
-        {"one depth for all samples", TiffWriter(false, 2, 2, 2, 3, rgb, 2).tag(258, kShort, {8}).bytes(), 2, 2,
-         rgbOpaque, true},
-        {"no rows per strip: one strip",
-         TiffWriter(false, 2, 3, 2, 3, rows3, 3).drop(278).bytes(), 2, 3, rows3Rgba, true},
+        {"rows per strip beyond the height", TiffWriter(false, 2, 3, 2, 3, rows3, 1000).bytes(), 2, 3,
+         rows3Rgba, true},
+        {"one depth for all samples", TiffWriter(false, 2, 2, 2, 3, rgb, 2).tag(258, kShort, {8}).bytes(), 2,
+         2, rgbOpaque, true},
+        {"no rows per strip: one strip", TiffWriter(false, 2, 3, 2, 3, rows3, 3).drop(278).bytes(), 2, 3,
+         rows3Rgba, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -262,7 +286,8 @@ TEST_F(TiffTest, HostileImagesAreRefusedWithAReasonAndDrawTheDot) {
         {"2^32-1 strips", image().raw(273, kLong, 0xffffffff, 8).bytes(), "past the end"},
         {"2^32-1 strips of one byte", image().raw(279, 1, 0xffffffff, 8).bytes(), "strips do not match"},
         {"more strips than rows", image().tag(273, kLong, {8, 8, 8}).bytes(), "strips do not match"},
-        {"huge width", TiffWriter(false, 60000, 1, 2, 3, {}, 0).tag(256, kLong, {60000}).bytes(), "beyond 4096"},
+        {"huge width", TiffWriter(false, 60000, 1, 2, 3, {}, 0).tag(256, kLong, {60000}).bytes(),
+         "beyond 4096"},
         {"huge square",
          TiffWriter(false, 1, 1, 2, 3, {}, 0).tag(256, kShort, {4096}).tag(257, kShort, {4096}).bytes(),
          "beyond 4096"},
@@ -272,8 +297,10 @@ TEST_F(TiffTest, HostileImagesAreRefusedWithAReasonAndDrawTheDot) {
         {"planar", image().tag(284, kShort, {2}).bytes(), "planar"},
         {"16-bit", image().tag(258, kShort, {16, 16, 16}).bytes(), "8 bits"},
         {"depths for too few samples", image().tag(258, kShort, {8, 8}).bytes(), "8 bits"},
-        {"palette", image().tag(262, kShort, {3}).tag(258, kShort, {8}).tag(277, kShort, {1}).bytes(), "photometric 3"},
-        {"five samples", image().tag(277, kShort, {5}).tag(258, kShort, {8, 8, 8, 8, 8}).bytes(), "5 samples"},
+        {"palette", image().tag(262, kShort, {3}).tag(258, kShort, {8}).tag(277, kShort, {1}).bytes(),
+         "photometric 3"},
+        {"five samples", image().tag(277, kShort, {5}).tag(258, kShort, {8, 8, 8, 8, 8}).bytes(),
+         "5 samples"},
         {"floating point", image().tag(339, kShort, {3, 3, 3}).bytes(), "unsigned"},
         {"upside down", image().tag(274, kShort, {4}).bytes(), "top row first"},
         {"a tag of the wrong type", image().tag(277, 5, {3}).bytes(), "unreadable samples"},
