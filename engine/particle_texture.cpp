@@ -15,6 +15,7 @@
 #include "engine/image_check.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "engine/tiff_image.h"
 
 namespace engine {
 
@@ -128,6 +129,8 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
     }
     ImageFormat format;
     if (!checkImageBytes(image, true, format, w, h, why)) return false;  // told by the header alone
+    // TIFF is read by the engine itself: not every host's image library has it.
+    if (format == ImageFormat::Tiff) return decodeTiff(image, w, h, rgba, why);
     if (!Director::get().backend().decodeImageMemory(image, w, h, rgba) || w <= 0 || h <= 0 ||
         rgba.size() < size_t(w) * size_t(h) * 4) {
         why = "not a readable PNG or TIFF image";
