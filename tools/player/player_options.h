@@ -12,6 +12,7 @@ struct PlayerOptions {
     int windowWidth = 576;
     int windowHeight = 768;
     bool fullscreen = false;
+    std::string renderer;    // "" = auto: SDL's software renderer where OpenGL itself runs on the CPU
     bool stretch = false;    // cover the whole window, the aspect not kept (default: letterboxed at 3:4)
     bool mute = false;
     std::string recordPath;  // the player's doings as a script
