@@ -318,12 +318,14 @@ TEST(RendererChoice, OpenGLThatDrawsOnTheCPUIsRecognised) {
         {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false},  // LLVM compiles its shaders only
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(player::isSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+    for (const auto& c : cases)
+        EXPECT_EQ(player::isSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
     std::string error;
     EXPECT_TRUE(player::knownRenderer("auto", error));
     EXPECT_TRUE(player::knownRenderer("software", error));
     EXPECT_FALSE(player::knownRenderer("crayon", error));
-    EXPECT_NE(error.find("software"), std::string::npos) << "the message lists the renderers there are: " << error;
+    EXPECT_NE(error.find("software"), std::string::npos)
+        << "the message lists the renderers there are: " << error;
 }
 
 TEST_F(PlayerWindow, TheSoftwareRendererKeepsTheBarsBlackBesideTheLetterboxedPicture) {

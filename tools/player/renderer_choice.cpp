@@ -12,7 +12,8 @@ namespace {
 
 std::string lowered(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
@@ -71,13 +72,15 @@ bool knownRenderer(const std::string& name, std::string& error) {
     return false;
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window, const std::string& name, std::string& note, std::string& error) {
+SDL_Renderer* createRenderer(SDL_Window* window, const std::string& name, std::string& note,
+                             std::string& error) {
     SDL_Renderer* renderer = nullptr;
     if (!name.empty() && name != "auto") {
         const int index = driverIndex(name);
         renderer = name == "software" ? softwareRenderer(window)
                                       : SDL_CreateRenderer(window, index, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) error = "cannot draw into the window with the " + name + " renderer: " + SDL_GetError();
+        if (!renderer)
+            error = "cannot draw into the window with the " + name + " renderer: " + SDL_GetError();
         return renderer;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -87,7 +90,8 @@ SDL_Renderer* createRenderer(SDL_Window* window, const std::string& name, std::s
         SDL_DestroyRenderer(renderer);
         renderer = softwareRenderer(window);
         if (renderer) {
-            note = "OpenGL here is " + gl + ", which draws on the CPU: drawing with SDL's software renderer " +
+            note = "OpenGL here is " + gl +
+                   ", which draws on the CPU: drawing with SDL's software renderer " +
                    "instead (--renderer opengl to keep OpenGL)";
             return renderer;
         }

@@ -19,6 +19,7 @@ bool knownRenderer(const std::string& name, std::string& error);
 // Makes the window's renderer. "auto": the accelerated one with vertical sync, unless its OpenGL is a
 // software rasteriser, then SDL's software renderer; a name: that driver or nothing. `note` says what was
 // chosen when it was not the plain accelerated one.
-SDL_Renderer* createRenderer(SDL_Window* window, const std::string& name, std::string& note, std::string& error);
+SDL_Renderer* createRenderer(SDL_Window* window, const std::string& name, std::string& note,
+                             std::string& error);
 
 }  // namespace player
