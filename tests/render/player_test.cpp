@@ -128,6 +128,8 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         {{"--window", "600"}, 2, "--window wants WIDTHxHEIGHT"},
         {{"--window"}, 2, "--window needs a value"},
         {{"--window", "16384x16384"}, 2, "(16 to 4096)"},  // every frame would be drawn at that size
+        {{"--renderer", "crayon"}, 2, "--renderer crayon: not one of this SDL's renderers (auto, "},
+        {{"--renderer"}, 2, "--renderer needs a value"},
         {{"--replay", bad.string()}, 2, "line 2"},
         {{"--replay", file("absent.script").string()}, 2, "cannot open the script"},
         {{"--replay", dir_.string()}, 2, "cannot read the script " + dir_.string() + ": a folder"},

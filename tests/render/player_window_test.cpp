@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/player/player.h"
+#include "tools/player/renderer_choice.h"
 
 namespace {
 
@@ -301,6 +302,56 @@ TEST_F(PlayerWindow, APictureThatStopsChangingIsNotDrawnAgain) {
     for (auto& r : trace("running"))
         if (r["class"] == "MakeUpScene") makeup = true;
     EXPECT_TRUE(makeup);
+}
+
+TEST(RendererChoice, OpenGLThatDrawsOnTheCPUIsRecognised) {
+    const struct {
+        const char* glRenderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false},  // LLVM compiles its shaders only
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(player::isSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+    std::string error;
+    EXPECT_TRUE(player::knownRenderer("auto", error));
+    EXPECT_TRUE(player::knownRenderer("software", error));
+    EXPECT_FALSE(player::knownRenderer("crayon", error));
+    EXPECT_NE(error.find("software"), std::string::npos)
+        << "the message lists the renderers there are: " << error;
+}
+
+TEST_F(PlayerWindow, TheSoftwareRendererKeepsTheBarsBlackBesideTheLetterboxedPicture) {
+    options_.renderer = "software";
+    options_.windowWidth = 400;  // wider than 3:4: bars left and right
+    options_.windowHeight = 384;
+    player::Player p(options_, player::Player::Clock::now());
+    ASSERT_EQ(p.start(), 0);
+    tickFor(p, 300ms);
+    SDL_Renderer* r = SDL_GetRenderer(p.window());
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(r, &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    const host::PixelRect pic = p.mapping().picture();
+    EXPECT_EQ(pic.w, 288);
+    EXPECT_EQ(pic.x, 56);
+    auto pixel = [&](int x, int y) {
+        Uint32 rgba = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA8888, &rgba, 4), 0);
+        return rgba >> 8;  // the colour without its alpha
+    };
+    EXPECT_EQ(pixel(10, 192), 0u) << "left bar";
+    EXPECT_EQ(pixel(395, 192), 0u) << "right bar";
+    EXPECT_NE(pixel(200, 192), 0u) << "the home screen's backdrop";
+    EXPECT_EQ(p.finish(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #   makeup screen at rest, home screen after its slide (and what one frame costs there), a hidden window,
 #   and the gaps between pictures while the home screen's stars move.
 # Usage: bash tools/player/measure-idle.sh [BUILD_DIR] [SECONDS]   (default build/release, 10 s)
-# Needs Xvfb and xdotool (apt-get install -y xvfb xdotool). Uses display :99 unless DISPLAY_NUM is set.
+# Needs Xvfb and xdotool (apt-get install -y xvfb xdotool). Uses display :99 unless DISPLAY_NUM is set;
+# RENDERER=NAME passes --renderer NAME to the player (default: its own choice).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${1:-build/release}
@@ -41,8 +42,10 @@ cpu_percent() {
     b=$(cpu_ticks "$1")
     echo "scale=1; 100 * ($b - $a) / ($TCK * $SECONDS_MEASURED)" | bc
 }
+RENDERER_ARGS=()
+[ -n "${RENDERER:-}" ] && RENDERER_ARGS=(--renderer "$RENDERER")
 start_player() {  # args...; sets PLAYER_PID
-    "$PLAYER" --frame-log "$OUT/frames.txt" "$@" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
+    "$PLAYER" "${RENDERER_ARGS[@]}" --frame-log "$OUT/frames.txt" "$@" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
     PLAYER_PID=$!
 }
 stop_player() {

@@ -16,6 +16,7 @@
 #include "engine/director.h"
 #include "platform/ads.h"
 #include "tools/player/overlays.h"
+#include "tools/player/renderer_choice.h"
 
 #ifndef BELLADORA_DEFAULT_ASSETS
 #define BELLADORA_DEFAULT_ASSETS "assets"
@@ -66,6 +67,10 @@ Player::~Player() { closeDown(); }
 
 int Player::prepare() {
     std::string error;
+    if (!knownRenderer(options_.renderer, error)) {
+        note(error);
+        return 2;
+    }
     if (!host::loadConfig(options_.configPath, config_, error)) {
         note(error);
         return 2;
@@ -163,12 +168,10 @@ bool Player::openWindow(std::string& error) {
         windowedX_ = SDL_WINDOWPOS_CENTERED;
         windowedY_ = SDL_WINDOWPOS_CENTERED;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
-    }
+    std::string chosen;
+    renderer_ = createRenderer(window_, options_.renderer, chosen, error);
+    if (!renderer_) return false;
+    if (!chosen.empty()) note(chosen);
     if (options_.mute) {
         audio_ = std::make_unique<engine::SilentAudio>();
     } else {
@@ -370,10 +373,16 @@ void Player::takeScreenshot() {
 
 void Player::renderPicture(const engine::DrawList& list) {
     SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the bars beside a letterboxed picture stay black
     const host::PixelRect p = mapping().picture();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (p.x > 0 || p.y > 0 || p.w < outW || p.h < outH) {
+        // The bars beside a letterboxed picture stay black; a picture covering the window paints every
+        // pixel itself, and clearing it first would cost a software renderer a whole extra pass.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     const SDL_Rect viewport{p.x, p.y, p.w, p.h};
     SDL_RenderSetViewport(renderer_, &viewport);
     // The painter keeps the still bottom of the picture, so a still backdrop costs one copy.

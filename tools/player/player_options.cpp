@@ -8,7 +8,7 @@ namespace player {
 const char* usageText() {
     return "usage: belladora [--assets DIR] [--config FILE] [--window WxH] [--fullscreen] [--stretch]\n"
            "                 [--mute] [--record FILE] [--replay FILE] [--trace FILE] [--outlines]\n"
-           "                 [--frame-log FILE] [--help]\n"
+           "                 [--renderer NAME] [--frame-log FILE] [--help]\n"
            "\n"
            "  --assets DIR    folder of the game's images, particle files and sounds\n"
            "                  (default: the placeholder pack the build makes)\n"
@@ -24,6 +24,9 @@ const char* usageText() {
            "                  lines save the window's picture at the window's size\n"
            "  --trace FILE    write every record of the run as simulator trace lines\n"
            "  --outlines      start with every node outlined and named (F1 toggles)\n"
+           "  --renderer NAME how to draw: auto (the default: the graphics card, or SDL's software\n"
+           "                  renderer where OpenGL itself draws on the CPU), software, opengl, or\n"
+           "                  another of SDL's renderers\n"
            "  --frame-log FILE  one line per picture shown: game frame, milliseconds since the last one,\n"
            "                  milliseconds it took to draw and present\n"
            "  --help          print this text\n"
@@ -87,6 +90,8 @@ bool parseOptions(const std::vector<std::string>& args, PlayerOptions& out, std:
             o.fullscreen = true;
         } else if (a == "--stretch") {
             o.stretch = true;
+        } else if (a == "--renderer") {
+            if (!value(o.renderer)) return false;
         } else if (a == "--frame-log") {
             if (!value(o.frameLogPath)) return false;
         } else if (a == "--outlines") {

@@ -12,12 +12,13 @@ struct PlayerOptions {
     int windowWidth = 576;
     int windowHeight = 768;
     bool fullscreen = false;
-    bool stretch = false;    // cover the whole window, the aspect not kept (default: letterboxed at 3:4)
+    std::string renderer;  // "" = auto: SDL's software renderer where OpenGL itself runs on the CPU
+    bool stretch = false;  // cover the whole window, the aspect not kept (default: letterboxed at 3:4)
     bool mute = false;
-    std::string recordPath;  // the player's doings as a script
-    std::string replayPath;  // a script played in real time; the player quits at its end
-    std::string tracePath;   // every record as the simulator's trace lines
-    bool outlines = false;   // start with the node outlines (F1) on
+    std::string recordPath;    // the player's doings as a script
+    std::string replayPath;    // a script played in real time; the player quits at its end
+    std::string tracePath;     // every record as the simulator's trace lines
+    bool outlines = false;     // start with the node outlines (F1) on
     std::string frameLogPath;  // one line per picture shown: game frame, ms since the last one, ms drawing it
     bool help = false;
 };
