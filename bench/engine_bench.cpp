@@ -58,8 +58,8 @@ void BM_FrameOfMovingSprites(benchmark::State& state) {
     }
     Director::get().runWithScene(std::move(scene));
     for (auto _ : state) Director::get().mainLoop(1.0f / 60.0f);
-    state.counters["nsPerSprite"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["nsPerSprite"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     tearDown();
 }
 BENCHMARK(BM_FrameOfMovingSprites)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -80,8 +80,8 @@ void BM_TouchThroughListeners(benchmark::State& state) {
     Director::get().runWithScene(std::move(scene));
     for (auto _ : state) Director::get().touchBegan({5, 5});
     benchmark::DoNotOptimize(hits);
-    state.counters["nsPerListener"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                                            benchmark::Counter::kInvert);
+    state.counters["nsPerListener"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     tearDown();
 }
 BENCHMARK(BM_TouchThroughListeners)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,8 @@
 // colour channel between the two last pictures (0: the baseline draws exactly what the engine draws).
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +26,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
@@ -81,7 +80,8 @@ void QuadFile::add(const engine::DrawList& list) {
             const fs::path raw = dir / ("pixels-" + std::to_string(id) + ".rgba");
             std::ofstream(raw, std::ios::binary)
                 .write(reinterpret_cast<const char*>(t.rgba.data()), std::streamsize(t.rgba.size()));
-            out << "texture " << id << " pixels " << t.width << " " << t.height << " " << raw.string() << "\n";
+            out << "texture " << id << " pixels " << t.width << " " << t.height << " " << raw.string()
+                << "\n";
         } else {
             out << "texture " << id << " file " << t.file << "\n";
         }
@@ -112,7 +112,8 @@ public:
             close(fromChild[0]);
             const std::string w = std::to_string(width), h = std::to_string(height);
             const std::string assets = engine::Director::get().assetRoot();
-            execl(binary.c_str(), binary.c_str(), quads.c_str(), assets.c_str(), w.c_str(), h.c_str(), nullptr);
+            execl(binary.c_str(), binary.c_str(), quads.c_str(), assets.c_str(), w.c_str(), h.c_str(),
+                  nullptr);
             _exit(127);
         }
         close(toChild[0]);
@@ -152,7 +153,8 @@ struct Game {
         options.particles = true;
         sim = std::make_unique<sim::Simulator>(options);
         sim->setKeepTrace(false);
-        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr, target.surface->format->format);
+        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr,
+                                                            target.surface->format->format);
         engine::Director::get().setBackend(backend.get());
     }
     ~Game() {
@@ -233,8 +235,9 @@ void compare(const Screen& screen, int rounds, const fs::path& work) {
     for (int r = 0; r < rounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFramesPerBatch; ++i) screen.frame(game, n++);
-        engineMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                           kFramesPerBatch);
+        engineMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            kFramesPerBatch);
         baselineMs.push_back(baseline.seconds(r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch) * 1000.0 /
                              (r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch));
     }

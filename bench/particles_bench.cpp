@@ -18,7 +18,8 @@ namespace {
 
 const std::filesystem::path& assets() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("belladora-particles-bench-" + std::to_string(::getpid()));
+        auto d = std::filesystem::temp_directory_path() /
+                 ("belladora-particles-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, 0xffffffff);
@@ -37,9 +38,9 @@ const std::filesystem::path& assets() {
                                     << "<key>startColorRed</key><real>1</real>"
                                     << "</dict></plist>";
         };
-        plist("burst.plist", 40, 0.3, 0.1);     // a short sparkle, finished after half a second
-        plist("stars.plist", 200, 4, -1);       // background stars, for ever
-        plist("running.plist", 500, 10, -1);    // a dense endless effect
+        plist("burst.plist", 40, 0.3, 0.1);   // a short sparkle, finished after half a second
+        plist("stars.plist", 200, 4, -1);     // background stars, for ever
+        plist("running.plist", 500, 10, -1);  // a dense endless effect
         return d;
     }();
     return dir;
@@ -55,7 +56,8 @@ engine::Layer* buildScreen(int finished) {
     auto scene = engine::Scene::create();
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
     layer->addChild(engine::Sprite::create("sprite.png"), 0)->setScale(7.5f, 5.0f);
-    for (int i = 0; i < 40; ++i) layer->addChild(engine::Sprite::create("sprite.png"), 1)->setPosition(float(i * 12), 100);
+    for (int i = 0; i < 40; ++i)
+        layer->addChild(engine::Sprite::create("sprite.png"), 1)->setPosition(float(i * 12), 100);
     layer->addChild(engine::ParticleSystem::create("stars.plist"), 2)->setPosition(240, 160);
     for (int i = 0; i < finished; ++i)
         layer->addChild(engine::ParticleSystem::create("burst.plist"), 100)->setPosition(float(i % 480), 200);

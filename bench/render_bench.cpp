@@ -1,8 +1,9 @@
 // Drawing costs: a makeup-screen frame, finished effects, and the player's start-up (the comparison with
 // a hand-written SDL program is bench_frames_bench).
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -14,9 +15,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
@@ -57,7 +55,8 @@ struct MakeupScreen {
         options.particles = true;
         sim = std::make_unique<sim::Simulator>(options);
         sim->setKeepTrace(false);
-        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr, target.surface->format->format);
+        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr,
+                                                            target.surface->format->format);
         auto& director = engine::Director::get();
         director.setBackend(backend.get());
         director.replaceScene(game::createMakeUpSceneScene());
@@ -108,7 +107,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
         return;
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const auto script = std::filesystem::temp_directory_path() / ("belladora-empty-" + std::to_string(getpid()));
+    const auto script =
+        std::filesystem::temp_directory_path() / ("belladora-empty-" + std::to_string(getpid()));
     std::ofstream(script) << "# nothing\n";
     double reported = 0;
     for (auto _ : state) {

@@ -31,7 +31,9 @@ void FiniteAction::step(float dt) {
 
 // ---------------------------------------------------------------- move, scale, rotate, fade, delay
 
-std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 to) { return std::make_unique<MoveTo>(duration, to); }
+std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 to) {
+    return std::make_unique<MoveTo>(duration, to);
+}
 std::unique_ptr<Action> MoveTo::clone() const { return std::make_unique<MoveTo>(duration_, to_); }
 void MoveTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);

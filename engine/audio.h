@@ -37,7 +37,10 @@ public:
     float effectsVolume() const { return volume_; }
 
     void setBackend(AudioBackend* b) { backend_ = b; }
-    void reset() { nextHandle_ = 1; volume_ = 1.0f; }
+    void reset() {
+        nextHandle_ = 1;
+        volume_ = 1.0f;
+    }
 
 private:
     AudioBackend* backend_ = nullptr;

@@ -39,7 +39,9 @@ public:
 // What the director uses until a host installs a backend: decodes no image bytes, plays and draws nothing.
 class NullBackend : public Backend {
 public:
-    bool decodeImageMemory(const std::vector<uint8_t>&, int&, int&, std::vector<uint8_t>&) override { return false; }
+    bool decodeImageMemory(const std::vector<uint8_t>&, int&, int&, std::vector<uint8_t>&) override {
+        return false;
+    }
     AudioBackend& audio() override { return audio_; }
 
 private:

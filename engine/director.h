@@ -20,7 +20,7 @@ enum class ResolutionPolicy { ExactFit /* stretch x and y independently */, Show
 // The render view: title, window size and design resolution.
 struct RenderView {
     std::string title;
-    Size frameSize{576, 768};     // the window or screen, in pixels
+    Size frameSize{576, 768};  // the window or screen, in pixels
     Size designSize = kViewSize;
     ResolutionPolicy policy = ResolutionPolicy::ExactFit;
 };
@@ -30,7 +30,8 @@ public:
     static Director& get();
 
     // --- host set-up
-    void setBackend(Backend* backend);  // not owned; null restores the built-in one, which decodes and plays nothing
+    void setBackend(
+        Backend* backend);  // not owned; null restores the built-in one, which decodes and plays nothing
     Backend& backend();
     void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
     const std::string& assetRoot() const { return assetRoot_; }

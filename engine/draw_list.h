@@ -21,7 +21,7 @@ struct DrawVertex {
 struct DrawQuad {
     const Texture* texture = nullptr;  // null: a solid colour quad (the fade's black)
     BlendMode blend = BlendMode::Alpha;
-    DrawVertex v[4];  // bottom-left, bottom-right, top-left, top-right
+    DrawVertex v[4];             // bottom-left, bottom-right, top-left, top-right
     const Node* node = nullptr;  // the node drawn, for the debug overlay; null for the fade
 };
 

@@ -11,17 +11,22 @@ namespace engine {
 
 namespace {
 
-uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool validDepth(uint8_t colour, uint8_t depth) {
     switch (colour) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
+        case 6:
+            return depth == 8 || depth == 16;
     }
     return false;
 }
@@ -38,7 +43,8 @@ ImageCheck checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
         if (length > f.size() - pos - 12) return ImageCheck::Broken;
         const uint8_t* type = &f[pos + 4];
         const uint8_t* body = &f[pos + 8];
-        if (uint32_t(crc32(0L, type, uInt(length + 4))) != bigEndian32(body + length)) return ImageCheck::Broken;
+        if (uint32_t(crc32(0L, type, uInt(length + 4))) != bigEndian32(body + length))
+            return ImageCheck::Broken;
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (header || length != 13) return ImageCheck::Broken;
             const uint32_t bw = bigEndian32(body), bh = bigEndian32(body + 4);
@@ -100,19 +106,26 @@ ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
 bool checkImageBytes(const std::vector<uint8_t>& bytes, bool allowTiff, ImageFormat& format, int& width,
                      int& height, std::string& why) {
     switch (checkPng(bytes, width, height)) {
-        case ImageCheck::Sound: format = ImageFormat::Png; return true;
+        case ImageCheck::Sound:
+            format = ImageFormat::Png;
+            return true;
         case ImageCheck::Broken:
             why = "a damaged PNG image or one beyond " + std::to_string(kMaxImageSide) + " pixels a side";
             return false;
-        case ImageCheck::NotPng: break;
+        case ImageCheck::NotPng:
+            break;
     }
     if (allowTiff) {
         switch (checkTiff(bytes, width, height)) {
-            case ImageCheck::Sound: format = ImageFormat::Tiff; return true;
+            case ImageCheck::Sound:
+                format = ImageFormat::Tiff;
+                return true;
             case ImageCheck::Broken:
-                why = "a damaged TIFF image or one beyond " + std::to_string(kMaxImageSide) + " pixels a side";
+                why =
+                    "a damaged TIFF image or one beyond " + std::to_string(kMaxImageSide) + " pixels a side";
                 return false;
-            case ImageCheck::NotPng: break;
+            case ImageCheck::NotPng:
+                break;
         }
     }
     why = allowTiff ? "not a PNG or TIFF image" : "not a PNG image";

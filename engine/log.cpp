@@ -21,11 +21,16 @@ void setRecorder(Recorder* r) { currentRecorder = r ? r : &silentRecorder; }
 
 const char* logPriorityName(LogPriority p) {
     switch (p) {
-        case LogPriority::Verbose: return "verbose";
-        case LogPriority::Debug: return "debug";
-        case LogPriority::Info: return "info";
-        case LogPriority::Warn: return "warn";
-        case LogPriority::Error: return "error";
+        case LogPriority::Verbose:
+            return "verbose";
+        case LogPriority::Debug:
+            return "debug";
+        case LogPriority::Info:
+            return "info";
+        case LogPriority::Warn:
+            return "warn";
+        case LogPriority::Error:
+            return "error";
     }
     return "info";
 }

@@ -59,7 +59,7 @@ public:
 
     // --- look
     int opacity() const { return opacity_; }  // 0 to 255
-    void setOpacity(int o);                  // clamped to 0..255
+    void setOpacity(int o);                   // clamped to 0..255
     bool isVisible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
 

@@ -156,13 +156,14 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
         // A name that would leave the asset folder is never opened. An empty one beside embedded pixels
         // is what some editors write: the pixels are the image then.
         if (!config.textureFileName.empty() || config.textureImageData.empty())
-            reportOnce(plistFile + "\n" + config.textureFileName,
-                       "refused particle image \"" + config.textureFileName + "\" in \"" + plistFile + "\": " +
-                           problem);
+            reportOnce(plistFile + "\n" + config.textureFileName, "refused particle image \"" +
+                                                                      config.textureFileName + "\" in \"" +
+                                                                      plistFile + "\": " + problem);
     } else if (!config.textureFileName.empty()) {
         named = (std::filesystem::path(plistFile).parent_path() / config.textureFileName).generic_string();
         std::error_code ec;
-        if (assetNameProblem(named).empty() && std::filesystem::is_regular_file(director.assetPath(named), ec)) {
+        if (assetNameProblem(named).empty() &&
+            std::filesystem::is_regular_file(director.assetPath(named), ec)) {
             const Texture* t = director.textureCache().get(named);
             if (t && !t->placeholder) return t;
             if (config.textureImageData.empty()) return defaultDot();  // the cache logged it
@@ -171,8 +172,8 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
 
     if (!config.textureImageData.empty()) {
         // Keyed by content too: two asset folders may ship different images under one effect name.
-        const std::string key = "particle:" + plistFile + ":" +
-                                std::to_string(std::hash<std::string>{}(config.textureImageData));
+        const std::string key =
+            "particle:" + plistFile + ":" + std::to_string(std::hash<std::string>{}(config.textureImageData));
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
         std::string why;

@@ -1,13 +1,12 @@
 // Reading particle-editor property lists and creating effect nodes from them.
 #include "engine/particles.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <pugixml.hpp>
 #include <set>
 #include <unordered_map>
 
@@ -56,9 +55,7 @@ void resetParticleSeeds() {
     resetParticleImageReports();
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::string& error) {
     pugi::xml_document doc;
@@ -88,8 +85,10 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
             error = "value <" + tag + "> without a key";
             return false;
         }
-        if (tag == "true" || tag == "false") v[key] = tag == "true" ? "1" : "0";
-        else v[key] = n.text().as_string();
+        if (tag == "true" || tag == "false")
+            v[key] = tag == "true" ? "1" : "0";
+        else
+            v[key] = n.text().as_string();
         haveKey = false;
     }
     ParticleConfig c;
@@ -98,8 +97,8 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
     // exhaust memory; no effect of the game comes near it.
     const double maxParticles = real(v, "maxParticles");
     c.maxParticles = maxParticles >= 0 && maxParticles <= kMaxParticles ? int(maxParticles)
-                     : maxParticles > kMaxParticles                      ? kMaxParticles
-                                                                         : 0;
+                     : maxParticles > kMaxParticles                     ? kMaxParticles
+                                                                        : 0;
     c.duration = num(v, "duration");
     c.particleLifespan = num(v, "particleLifespan");
     c.particleLifespanVariance = num(v, "particleLifespanVariance");
@@ -178,11 +177,13 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
         p->rng_ = d.seed() * 0x9E3779B97F4A7C15ull + (++effectCounter) * 0xBF58476D1CE4E5B9ull;
         ParticleSystem* raw = p.get();
         // The game never removes its effects; a finished one leaves the frame loop altogether.
-        p->schedule([raw](float dt) {
-            if (!Director::get().particlesEnabled()) return;
-            raw->advance(dt);
-            if (raw->isFinished()) raw->unschedule("particles");
-        }, "particles", 0);
+        p->schedule(
+            [raw](float dt) {
+                if (!Director::get().particlesEnabled()) return;
+                raw->advance(dt);
+                if (raw->isFinished()) raw->unschedule("particles");
+            },
+            "particles", 0);
     }
     return p;
 }

@@ -21,7 +21,7 @@ constexpr uintmax_t kMaxPropertyListBytes = 8u << 20;
 struct ParticleConfig {
     int emitterType = 0;  // 0 gravity, 1 radius
     int maxParticles = 0;
-    float duration = 0;   // -1: for ever
+    float duration = 0;  // -1: for ever
     float particleLifespan = 0, particleLifespanVariance = 0;
     float angle = 0, angleVariance = 0;
     float speed = 0, speedVariance = 0;

@@ -1,6 +1,5 @@
 // Turning the scene graph into a draw list: one textured quad per visible sprite, particles per effect.
 #include "engine/draw_list.h"
-
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
@@ -49,15 +48,15 @@ bool drawsNothing(const Node& node) {
 // The node's own quads, without its children's.
 void appendOwnQuads(const Node& node, const Affine& world, float alpha, DrawList& out) {
     switch (node.type()) {
-    case NodeType::Sprite:
-    case NodeType::MenuItem:
-        appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
-        break;
-    case NodeType::Particle:
-        appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
-        break;
-    default:
-        break;
+        case NodeType::Sprite:
+        case NodeType::MenuItem:
+            appendSprite(static_cast<const Sprite&>(node), world, alpha, out);
+            break;
+        case NodeType::Particle:
+            appendParticleQuads(static_cast<const ParticleSystem&>(node), world, alpha, out);
+            break;
+        default:
+            break;
     }
 }
 

@@ -235,7 +235,8 @@ const std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::orderedTouch()
         if (e->dead) continue;
         if (auto it = rank.find(e->node); it != rank.end()) ranked.emplace_back(it->second, e.get());
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& r : ranked) ordered_.push_back(r.second);
     orderedVersion_ = graphVersion_;
     return ordered_;

@@ -26,7 +26,8 @@ public:
         bool once = false;
         bool dead = false;
     };
-    void schedule(Node* node, const std::string& name, std::function<void(float)> cb, double interval, bool once);
+    void schedule(Node* node, const std::string& name, std::function<void(float)> cb, double interval,
+                  bool once);
     void unschedule(Node* node, const std::string& name);
     void unscheduleAll(Node* node);
     bool isScheduled(const Node* node, const std::string& name) const;

@@ -40,8 +40,7 @@ const Texture* TextureCache::get(const std::string& file) {
         logEngineError("refused image \"" + file + "\": " + problem);
         t->placeholder = true;
         t->width = t->height = kPlaceholderSize;
-    } else if (!imageFileSize(t->path, t->width, t->height) || t->width <= 0 ||
-               t->height <= 0) {
+    } else if (!imageFileSize(t->path, t->width, t->height) || t->width <= 0 || t->height <= 0) {
         logEngineError("cannot load image \"" + file + "\": missing, not a PNG image, damaged or too large");
         t->placeholder = true;
         t->width = t->height = kPlaceholderSize;
@@ -49,7 +48,8 @@ const Texture* TextureCache::get(const std::string& file) {
     return keep(file, std::move(t));
 }
 
-const Texture* TextureCache::addPixels(const std::string& key, int width, int height, std::vector<uint8_t> rgba) {
+const Texture* TextureCache::addPixels(const std::string& key, int width, int height,
+                                       std::vector<uint8_t> rgba) {
     // Sprites and effects may already point at a texture of this key: keep it.
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     auto t = std::make_unique<Texture>();

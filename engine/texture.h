@@ -10,12 +10,12 @@
 namespace engine {
 
 struct Texture {
-    std::string file;          // name as the game asked for it ("" for generated ones)
-    std::string path;          // full path on disk ("" for generated ones)
+    std::string file;  // name as the game asked for it ("" for generated ones)
+    std::string path;  // full path on disk ("" for generated ones)
     int width = 0;
     int height = 0;
-    bool placeholder = false;  // the file was missing or broken: drawn as magenta and black checks
-    std::vector<uint8_t> rgba; // pixels, kept only for generated textures (embedded particle images)
+    bool placeholder = false;   // the file was missing or broken: drawn as magenta and black checks
+    std::vector<uint8_t> rgba;  // pixels, kept only for generated textures (embedded particle images)
     // Unique in the process and never reused, so a renderer can key its uploads by it even after the
     // cache has been cleared and a new texture sits at the same address.
     uint64_t id = 0;

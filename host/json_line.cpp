@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <version>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <version>
 
 namespace host {
 
@@ -62,7 +62,8 @@ std::string formatNumber(double v) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     // The same digits as shortestNumberText(), an order of magnitude faster: the simulator writes millions.
     char buf[64];
-    const auto r = double(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
+    const auto r =
+        double(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 #else
     return shortestNumberText(v, double(f) != v);
@@ -130,7 +131,8 @@ JsonLine& JsonLine::value(std::string_view s) {
     separate();
     out_ += '"';
     // Nearly every text of the trace needs no escaping: copy it whole.
-    const bool plain = std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; });
+    const bool plain =
+        std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; });
     if (plain) {
         out_.append(s);
         out_ += '"';

@@ -2,18 +2,18 @@
 #include "host/script.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <limits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/common/look_registry.h"
 #include "engine/asset_file.h"
+#include "game/common/look_registry.h"
 
 namespace host {
 
@@ -174,8 +174,8 @@ bool checkScript(const std::string& text, std::string& error,
         if (shape->word) cmd.text = words[next++];
         for (int i = 0; i < shape->numbers; ++i, ++next)
             if (!parseNumber(words[next], cmd.num[i])) return fail(quoted(words[next]) + " is not a number");
-        const bool point = cmd.kind == Kind::Down || cmd.kind == Kind::Move || cmd.kind == Kind::Up ||
-                           cmd.kind == Kind::Tap;
+        const bool point =
+            cmd.kind == Kind::Down || cmd.kind == Kind::Move || cmd.kind == Kind::Up || cmd.kind == Kind::Tap;
         const int coordinates = cmd.kind == Kind::Drag ? 4 : point ? 2 : 0;
         for (int i = 0; i < coordinates; ++i)
             if (std::fabs(cmd.num[i]) > kMaxCoordinate)
@@ -256,7 +256,8 @@ bool readBounded(std::istream& in, size_t limit, std::string& text) {
 }  // namespace
 
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
-    const std::string what = path == "-" ? std::string("the script from standard input") : "the script " + path;
+    const std::string what =
+        path == "-" ? std::string("the script from standard input") : "the script " + path;
     if (path != "-") {
         // A named script is a regular file: a FIFO with no writer would wait for ever and a device never
         // ends. A pipe comes in through standard input.

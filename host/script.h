@@ -9,7 +9,21 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Down, Move, Up, Tap, Drag, Key, Background, Foreground, Set, Dump, Screenshot };
+    enum class Kind {
+        Wait,
+        Frames,
+        Down,
+        Move,
+        Up,
+        Tap,
+        Drag,
+        Key,
+        Background,
+        Foreground,
+        Set,
+        Dump,
+        Screenshot
+    };
     Kind kind = Kind::Wait;
     double num[5] = {0, 0, 0, 0, 0};  // wait S; frames N; X Y; drag X1 Y1 X2 Y2 N; set VALUE
     std::string text;                 // key NAME; set NAME; screenshot FILE

@@ -6,7 +6,6 @@
 
 namespace host {
 
-
 ViewMapping::ViewMapping(int width, int height, int drawableWidth, int drawableHeight, Fit fit) {
     width = std::max(width, 1);
     height = std::max(height, 1);

@@ -25,7 +25,13 @@ void trackEvent(const std::string& name, const AttributionMap& values);
 // Adjust.
 namespace adjust {
 enum class Environment { Sandbox, Production };
-enum LogLevel { LogLevelVerbose = 1, LogLevelDebug = 2, LogLevelInfo = 3, LogLevelWarn = 4, LogLevelError = 5 };
+enum LogLevel {
+    LogLevelVerbose = 1,
+    LogLevelDebug = 2,
+    LogLevelInfo = 3,
+    LogLevelWarn = 4,
+    LogLevelError = 5
+};
 
 class Config {
 public:

@@ -55,8 +55,9 @@ std::optional<std::string> readString(const nlohmann::json& root, const std::str
 
 }  // namespace
 
-bool readJsonStrings(const std::string& text, const std::string& sourceName, const std::vector<std::string>& paths,
-                     std::vector<std::string>& values, std::string& error) {
+bool readJsonStrings(const std::string& text, const std::string& sourceName,
+                     const std::vector<std::string>& paths, std::vector<std::string>& values,
+                     std::string& error) {
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);

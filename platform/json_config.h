@@ -10,7 +10,8 @@ namespace platform {
 // order of `paths`. On bad JSON, a missing field or a field of the wrong type returns false with an error
 // that names the source and the field (or the line and column of a syntax error, never the text: the
 // document holds service keys), and leaves `values` unchanged.
-bool readJsonStrings(const std::string& text, const std::string& sourceName, const std::vector<std::string>& paths,
-                     std::vector<std::string>& values, std::string& error);
+bool readJsonStrings(const std::string& text, const std::string& sourceName,
+                     const std::vector<std::string>& paths, std::vector<std::string>& values,
+                     std::string& error);
 
 }  // namespace platform

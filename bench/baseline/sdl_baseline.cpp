@@ -73,8 +73,8 @@ SDL_Color colour(int r, int g, int b, int a, int blend) {
     return {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
 }
 
-bool load(const std::string& file, const std::string& assets, SDL_Renderer* r, Uint32 format, float sx, float sy,
-          Screen& out) {
+bool load(const std::string& file, const std::string& assets, SDL_Renderer* r, Uint32 format, float sx,
+          float sy, Screen& out) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
@@ -138,8 +138,8 @@ bool outside(const Quad& q, int w, int h) {
     return x1 <= 0 || y1 <= 0 || x0 >= float(w) || y0 >= float(h);
 }
 
-void drawFrame(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h, std::vector<SDL_Vertex>& verts,
-               std::vector<int>& idx) {
+void drawFrame(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h,
+               std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
                 drawFrame(r, screen, screen.frames[next], w, h, verts, idx);
                 next = (next + 1) % screen.frames.size();
             }
-            std::cout << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << std::endl;
+            std::cout << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                      << std::endl;
         } else if (request == "save") {
             std::string file;
             std::getline(std::cin >> std::ws, file);

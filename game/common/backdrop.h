@@ -1,4 +1,5 @@
-// The full-screen background and the star effect over it that the home, stage selection and final screens open with.
+// The full-screen background and the star effect over it that the home, stage selection and final screens
+// open with.
 #pragma once
 
 #include <string>

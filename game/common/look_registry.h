@@ -29,7 +29,7 @@ namespace game {
 struct RegistryEntry {
     const char* name;  // "BRIDGE_HAIR"
     int* value;
-    int maxItem;       // highest item number of the category (9, 10 or 8)
+    int maxItem;  // highest item number of the category (9, 10 or 8)
 };
 
 // The seventeen variables in the order above, for the dump and the simulator's `set`.

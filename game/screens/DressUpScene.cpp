@@ -101,8 +101,8 @@ void DressUpScene::createNextButton() {
     next->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(2.0f, 0.9f * frameScaleX, 0.9f * frameScaleY),
                                  engine::ScaleTo::create(2.0f, frameScaleX, frameScaleY))));
-    next->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::RotateTo::create(0.5f, 2.0f), engine::RotateTo::create(0.5f, -2.0f))));
+    next->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::RotateTo::create(0.5f, 2.0f), engine::RotateTo::create(0.5f, -2.0f))));
 }
 
 void DressUpScene::buildWardrobe() {
@@ -111,7 +111,8 @@ void DressUpScene::buildWardrobe() {
         {&DressUpScene::dressButton, "dressButton", "dressup_dress_btn.png", 692, 590, 50},
         {&DressUpScene::earringsButton, "earringsButton", "dressup_earrings_btn.png", 692, 430, 50},
         {&DressUpScene::necklaceButton, "necklaceButton", "dressup_necklace_btn.png", 692, 270, 50},
-        {&DressUpScene::stockingsButton, "stockingsButton", "dressup_stockings_btn.png", kSecondPageParkedX, 140, 50},
+        {&DressUpScene::stockingsButton, "stockingsButton", "dressup_stockings_btn.png", kSecondPageParkedX,
+         140, 50},
         {&DressUpScene::shoesButton, "shoesButton", "dressup_shoes_btn.png", kSecondPageParkedX, 400, 50},
         {&DressUpScene::gloveButton, "gloveButton", "dressup_glove_btn.png", kSecondPageParkedX, 140, 50},
         {&DressUpScene::bagButton, "bagButton", "dressup_bag_btn.png", kSecondPageParkedX, 270, 50},
@@ -149,7 +150,9 @@ void DressUpScene::restartgame() {
 
 void DressUpScene::update(float dt) { game::interstitialUpkeep(); }
 
-void DressUpScene::onTouchMoved(const engine::Touch& touch) { touchPoint = convertToNodeSpace(touch.getLocation()); }
+void DressUpScene::onTouchMoved(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.getLocation());
+}
 
 void DressUpScene::onKeyReleased(engine::KeyCode key) {
     if (key == engine::KeyCode::Back) engine::Director::get().replaceScene(game::createLevelScreenScene());

@@ -23,8 +23,12 @@ std::unique_ptr<engine::Scene> createSpaSceneScene() { return SpaScene::createSc
 
 namespace {
 
-std::string indexed(const char* member, size_t i) { return std::string(member) + "[" + std::to_string(i) + "]"; }
-std::string pageField(size_t page, const char* field) { return indexed("treatmentPages", page) + "." + field; }
+std::string indexed(const char* member, size_t i) {
+    return std::string(member) + "[" + std::to_string(i) + "]";
+}
+std::string pageField(size_t page, const char* field) {
+    return indexed("treatmentPages", page) + "." + field;
+}
 
 }  // namespace
 
@@ -71,7 +75,8 @@ engine::Vec2 SpaScene::at(const spa::Spot& spot) const {
     return {spot.x * frameScaleX, spot.y * frameScaleY + spot.dyUnscaled};
 }
 
-engine::Sprite* SpaScene::addSprite(const std::string& name, const char* image, engine::Vec2 position, int z) {
+engine::Sprite* SpaScene::addSprite(const std::string& name, const char* image, engine::Vec2 position,
+                                    int z) {
     auto* s = addChild(engine::Sprite::create(image), z);
     s->setName(name);
     s->setPosition(position);
@@ -112,7 +117,8 @@ void SpaScene::buildCharacter() {
 void SpaScene::buildFaceMasks() {
     for (size_t i = 0; i < treatmentPages.size(); ++i) {
         const auto& layout = spa::kTreatmentPages[i];
-        auto* mask = addSprite(pageField(i, "faceMask"), layout.maskImage, at(spa::kMaskOnFace), layout.maskZ);
+        auto* mask =
+            addSprite(pageField(i, "faceMask"), layout.maskImage, at(spa::kMaskOnFace), layout.maskZ);
         mask->setOpacity(0);
         treatmentPages[i].faceMask = mask;
     }
@@ -139,7 +145,8 @@ void SpaScene::buildPageTools(int index) {
         showerInHand->setVisible(false);
     }
     p.towel = addSprite(pageField(index, "towel"), "spasection_towel.png", at(layout.towelWaiting), 10);
-    p.towelInHand = addSprite(pageField(index, "towelInHand"), "spasection_towel-1.png", at({2000, 2000}), 10);
+    p.towelInHand =
+        addSprite(pageField(index, "towelInHand"), "spasection_towel-1.png", at({2000, 2000}), 10);
 }
 
 void SpaScene::buildToolPanel() {

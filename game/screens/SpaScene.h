@@ -30,7 +30,7 @@ struct TreatmentPage {
 namespace spa {
 struct PageTurn;
 struct Spot;
-}
+}  // namespace spa
 
 class SpaScene : public engine::Layer {
 public:

@@ -1,4 +1,6 @@
 // The SDL_mixer backend behind the audio engine, on SDL's dummy audio driver (no sound card needed).
+#include "engine/backends/sdl/sdl_audio.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/backends/sdl/sdl_audio.h"
 #include "engine/director.h"
 #include "engine/recorder.h"
 
@@ -39,7 +40,8 @@ void writeWav(const std::filesystem::path& path, double seconds) {
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(uint16_t(int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
 }
 
 class KeepingRecorder : public engine::Recorder {
@@ -202,7 +204,7 @@ TEST_F(SdlAudioTest, MusicResumesWhereItWasPaused) {
     EXPECT_FALSE(audio().isMusicPaused());
     std::this_thread::sleep_for(100ms);
     EXPECT_GE(audio().musicPosition(), paused);  // continues: a restart would be back near 0
-    engine.resumeBackgroundMusic();             // resuming music that plays changes nothing
+    engine.resumeBackgroundMusic();              // resuming music that plays changes nothing
     EXPECT_GE(audio().musicPosition(), paused);
     engine.stopBackgroundMusic();
     EXPECT_FALSE(audio().isMusicPlaying());
@@ -218,8 +220,10 @@ TEST(SdlAudioWithoutDevice, RunsSilentlyAndSaysSoOnce) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
         engine::sdl::SdlAudio silent;
-        if (previous) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-        else ::unsetenv("SDL_AUDIODRIVER");
+        if (previous)
+            ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        else
+            ::unsetenv("SDL_AUDIODRIVER");
         EXPECT_FALSE(silent.hasDevice());
         engine::AudioEngine engine;
         engine.setBackend(&silent);

@@ -15,8 +15,10 @@ TEST_F(DressUpScreen, CreationRunsTheAdHookAndTheBridgeCallAndSchedulesTheUpkeep
     auto ads = records(since, "ad");
     bool created = false, initialised = false;
     for (auto& r : ads) {
-        if (r.value("call", "") == "create" && r.value("object", "").rfind("interstitial#", 0) == 0) created = true;
-        if (r.value("call", "") == "initialize" && r.value("object", "").rfind("interstitial#", 0) == 0) initialised = true;
+        if (r.value("call", "") == "create" && r.value("object", "").rfind("interstitial#", 0) == 0)
+            created = true;
+        if (r.value("call", "") == "initialize" && r.value("object", "").rfind("interstitial#", 0) == 0)
+            initialised = true;
     }
     EXPECT_TRUE(created);
     EXPECT_TRUE(initialised);
@@ -42,7 +44,8 @@ TEST_F(DressUpScreen, StartsFromItsCreationValues) {
     openDressUp();
     EXPECT_EQ(stateInt("hairIndex"), 1);
     EXPECT_EQ(stateInt("dressIndex"), 1);
-    for (const char* k : {"earringsIndex", "necklaceIndex", "stockingsIndex", "shoesIndex", "gloveIndex", "bagIndex"})
+    for (const char* k :
+         {"earringsIndex", "necklaceIndex", "stockingsIndex", "shoesIndex", "gloveIndex", "bagIndex"})
         EXPECT_EQ(stateInt(k), 0) << k;
     for (const char* k : {"hairChosen", "dressChosen", "earringsChosen", "necklaceChosen", "stockingsChosen",
                           "shoesChosen", "gloveChosen", "bagChosen"})
@@ -55,7 +58,8 @@ TEST_F(DressUpScreen, StartsFromItsCreationValues) {
     EXPECT_EQ(image("eyeBackSprite"), "dressup_eyeback.png");
     EXPECT_EQ(image("dressSprite"), "dressup_dress_01.png");
     EXPECT_TRUE(node("dressSprite")->isVisible());
-    for (const char* hidden : {"necklaceSprite", "stockingsSprite", "shoesSprite", "gloveSprite", "bagSprite"})
+    for (const char* hidden :
+         {"necklaceSprite", "stockingsSprite", "shoesSprite", "gloveSprite", "bagSprite"})
         EXPECT_FALSE(node(hidden)->isVisible()) << hidden;
 
     // Every image is placed from the design frame and scaled by the frame factors.
@@ -94,8 +98,8 @@ class MakeupFromRegistry : public DressUpScreen, public ::testing::WithParamInte
 
 TEST_P(MakeupFromRegistry, ShowsValuesOneToNineAndIgnoresTheRest) {
     const MakeupCase c = GetParam();
-    for (const char* name : {"BRIDGE_HAIR", "BRIDGE_EARINGS", "BRIDGE_EYES", "BRIDGE_EYEBROW", "BRIDGE_EYELESH",
-                             "BRIDGE_EYESHADOW", "BRIDGE_LIPS"})
+    for (const char* name : {"BRIDGE_HAIR", "BRIDGE_EARINGS", "BRIDGE_EYES", "BRIDGE_EYEBROW",
+                             "BRIDGE_EYELESH", "BRIDGE_EYESHADOW", "BRIDGE_LIPS"})
         ASSERT_TRUE(sim.set(name, c.value));
     openDressUp();
     const std::string n = c.number;

@@ -77,7 +77,8 @@ TEST_F(Showcase, NothingChosenShowsTheBareCharacterWithItemOneMakeup) {
     expectEmpty("hairSprite");
     expectEmpty("earringsSprite");
     expectEmpty("dressSprite");
-    for (const char* s : {"necklaceSprite", "stockingsSprite", "shoesSprite", "gloveSprite", "bagSprite"}) expectHidden(s);
+    for (const char* s : {"necklaceSprite", "stockingsSprite", "shoesSprite", "gloveSprite", "bagSprite"})
+        expectHidden(s);
 
     auto* dress = node("dressSprite");
     EXPECT_FLOAT_EQ(dress->position().x, 347.0602f * kScaleX);
@@ -87,10 +88,22 @@ TEST_F(Showcase, NothingChosenShowsTheBareCharacterWithItemOneMakeup) {
 }
 
 TEST_F(Showcase, WearsEveryChoiceFromTheRegistry) {
-    setLook({{"BRIDGE_DU_HAIR", 9}, {"BRIDGE_DU_EARING", 10}, {"BRIDGE_DU_DRESS", 10}, {"BRIDGE_DU_NECKLESS", 3},
-             {"BRIDGE_DU_STOCKINGS", 8}, {"BRIDGE_DU_SHOE", 1}, {"BRIDGE_DU_GLOVE", 6}, {"BRIDGE_DU_BAG", 7},
-             {"BRIDGE_EYES", 2}, {"BRIDGE_EYEBROW", 3}, {"BRIDGE_EYELESH", 4}, {"BRIDGE_EYESHADOW", 5},
-             {"BRIDGE_LIPS", 9}, {"BRIDGE_HAIR", 4}, {"BRIDGE_EARINGS", 4}, {"BRIDGE_EYELINER", 4},
+    setLook({{"BRIDGE_DU_HAIR", 9},
+             {"BRIDGE_DU_EARING", 10},
+             {"BRIDGE_DU_DRESS", 10},
+             {"BRIDGE_DU_NECKLESS", 3},
+             {"BRIDGE_DU_STOCKINGS", 8},
+             {"BRIDGE_DU_SHOE", 1},
+             {"BRIDGE_DU_GLOVE", 6},
+             {"BRIDGE_DU_BAG", 7},
+             {"BRIDGE_EYES", 2},
+             {"BRIDGE_EYEBROW", 3},
+             {"BRIDGE_EYELESH", 4},
+             {"BRIDGE_EYESHADOW", 5},
+             {"BRIDGE_LIPS", 9},
+             {"BRIDGE_HAIR", 4},
+             {"BRIDGE_EARINGS", 4},
+             {"BRIDGE_EYELINER", 4},
              {"BRIDGE_BLUZER", 4}});
     openFinal();
     expectWorn("hairSprite", "dressup_hair_09.png");
@@ -112,9 +125,18 @@ TEST_F(Showcase, WearsEveryChoiceFromTheRegistry) {
 }
 
 TEST_F(Showcase, ValuesOutsideTheirRangesKeepTheFirstPass) {
-    setLook({{"BRIDGE_DU_HAIR", 0}, {"BRIDGE_HAIR", 5}, {"BRIDGE_EARINGS", 5}, {"BRIDGE_DU_STOCKINGS", 9},
-             {"BRIDGE_DU_EARING", 11}, {"BRIDGE_DU_DRESS", -1}, {"BRIDGE_DU_BAG", 10}, {"BRIDGE_DU_GLOVE", 11},
-             {"BRIDGE_EYES", 10}, {"BRIDGE_LIPS", -7}, {"BRIDGE_DU_SHOE", 10}, {"BRIDGE_DU_NECKLESS", 0}});
+    setLook({{"BRIDGE_DU_HAIR", 0},
+             {"BRIDGE_HAIR", 5},
+             {"BRIDGE_EARINGS", 5},
+             {"BRIDGE_DU_STOCKINGS", 9},
+             {"BRIDGE_DU_EARING", 11},
+             {"BRIDGE_DU_DRESS", -1},
+             {"BRIDGE_DU_BAG", 10},
+             {"BRIDGE_DU_GLOVE", 11},
+             {"BRIDGE_EYES", 10},
+             {"BRIDGE_LIPS", -7},
+             {"BRIDGE_DU_SHOE", 10},
+             {"BRIDGE_DU_NECKLESS", 0}});
     openFinal();
     expectEmpty("hairSprite");  // the makeup hair is not carried here
     expectEmpty("earringsSprite");

@@ -1,7 +1,8 @@
 // Timed actions: timing and end values, easing, overlapping moves and frame animations.
+#include "engine/actions.h"
+
 #include <cmath>
 
-#include "engine/actions.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 
@@ -30,13 +31,26 @@ struct TimingCase {
 
 TEST_F(ActionsTest, FiniteActionsReachStartMiddleAndExactEnd) {
     const std::vector<TimingCase> cases = {
-        {"move", [] { return MoveTo::create(1.0f, {60, 30}); }, [](const Node& n) { return n.position().x; }, 0, 30, 60},
-        {"scale", [] { return ScaleTo::create(1.0f, 3.0f, 0.5f); }, [](const Node& n) { return n.scaleX(); }, 1, 2, 3},
-        {"rotate", [] { return RotateTo::create(1.0f, 500.0f); }, [](const Node& n) { return n.rotation(); }, 0, 250, 500},
-        {"fade", [] { return FadeOut::create(1.0f); }, [](const Node& n) { return float(n.opacity()); }, 255, 128, 0},
-        {"sine-in", [] { return EaseSineIn::create(MoveTo::create(1.0f, {100, 0})); },
+        {"move",
+         [] {
+             return MoveTo::create(1.0f, {60, 30});
+         },
+         [](const Node& n) { return n.position().x; }, 0, 30, 60},
+        {"scale", [] { return ScaleTo::create(1.0f, 3.0f, 0.5f); }, [](const Node& n) { return n.scaleX(); },
+         1, 2, 3},
+        {"rotate", [] { return RotateTo::create(1.0f, 500.0f); }, [](const Node& n) { return n.rotation(); },
+         0, 250, 500},
+        {"fade", [] { return FadeOut::create(1.0f); }, [](const Node& n) { return float(n.opacity()); }, 255,
+         128, 0},
+        {"sine-in",
+         [] {
+             return EaseSineIn::create(MoveTo::create(1.0f, {100, 0}));
+         },
          [](const Node& n) { return n.position().x; }, 0, 100.0f * (1.0f - std::cos(3.14159265f / 4)), 100},
-        {"back-in-out", [] { return EaseBackInOut::create(MoveTo::create(1.0f, {100, 0})); },
+        {"back-in-out",
+         [] {
+             return EaseBackInOut::create(MoveTo::create(1.0f, {100, 0}));
+         },
          [](const Node& n) { return n.position().x; }, 0, 50, 100},
     };
     for (const auto& c : cases) {
@@ -93,8 +107,8 @@ TEST_F(ActionsTest, SequenceRunsInTurnAndTakesStartValuesWhenEachBegins) {
 }
 
 TEST_F(ActionsTest, RepeatForeverKeepsCycling) {
-    node->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.5f, 2.0f), ScaleTo::create(0.5f, 1.0f))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 2.0f), ScaleTo::create(0.5f, 1.0f))));
     frames(30);
     EXPECT_FLOAT_EQ(node->scaleX(), 2.0f);
     frames(30);
@@ -137,29 +151,93 @@ TEST_F(ActionsTest, OfOverlappingActionsTheOneRunLastDecides) {
     using Seq = Sequence;
     const std::vector<OverlapCase> cases = {
         // From (100 * 10 / 60, 0), halfway to (0, 100).
-        {"shorter after longer", [] { return MoveTo::create(1.0f, {100, 0}); }, 10,
-         [] { return MoveTo::create(0.2f, {0, 100}); }, 6, {100.0f / 12, 50}, {0, 100}, positionOf},
-        {"longer after shorter", [] { return MoveTo::create(0.2f, {100, 0}); }, 6,
-         [] { return MoveTo::create(1.0f, {0, 100}); }, 30, {25, 50}, {0, 100}, positionOf},
-        {"equal lengths", [] { return MoveTo::create(0.5f, {100, 0}); }, 15,
-         [] { return MoveTo::create(0.5f, {0, 100}); }, 15, {25, 50}, {0, 100}, positionOf},
+        {"shorter after longer",
+         [] {
+             return MoveTo::create(1.0f, {100, 0});
+         },
+         10,
+         [] {
+             return MoveTo::create(0.2f, {0, 100});
+         },
+         6,
+         {100.0f / 12, 50},
+         {0, 100},
+         positionOf},
+        {"longer after shorter",
+         [] {
+             return MoveTo::create(0.2f, {100, 0});
+         },
+         6,
+         [] {
+             return MoveTo::create(1.0f, {0, 100});
+         },
+         30,
+         {25, 50},
+         {0, 100},
+         positionOf},
+        {"equal lengths",
+         [] {
+             return MoveTo::create(0.5f, {100, 0});
+         },
+         15,
+         [] {
+             return MoveTo::create(0.5f, {0, 100});
+         },
+         15,
+         {25, 50},
+         {0, 100},
+         positionOf},
         // A press bounce and then a slide: the bounce's way back begins after the slide began, and yields.
         {"sequence run first",
-         [] { return Seq::create(MoveTo::create(0.1f, {0, 10}), MoveTo::create(0.1f, {0, 0})); }, 3,
-         [] { return MoveTo::create(0.1f, {-100, 0}); }, 3, {-50, 2.5f}, {-100, 0}, positionOf},
+         [] {
+             return Seq::create(MoveTo::create(0.1f, {0, 10}), MoveTo::create(0.1f, {0, 0}));
+         },
+         3,
+         [] {
+             return MoveTo::create(0.1f, {-100, 0});
+         },
+         3,
+         {-50, 2.5f},
+         {-100, 0},
+         positionOf},
         // A later sequence takes over only once its own move begins.
-        {"later sequence waits", [] { return MoveTo::create(1.0f, {100, 0}); }, 0,
-         [] { return Seq::create(DelayTime::create(0.5f), MoveTo::create(0.2f, {0, 100})); }, 15, {25, 0},
-         {0, 100}, positionOf},
-        {"scale", [] { return ScaleTo::create(1.0f, 2.0f); }, 12,
-         [] { return ScaleTo::create(0.2f, 0.5f); }, 6, {0.85f, 0.85f}, {0.5f, 0.5f},
+        {"later sequence waits",
+         [] {
+             return MoveTo::create(1.0f, {100, 0});
+         },
+         0,
+         [] {
+             return Seq::create(DelayTime::create(0.5f), MoveTo::create(0.2f, {0, 100}));
+         },
+         15,
+         {25, 0},
+         {0, 100},
+         positionOf},
+        {"scale",
+         [] { return ScaleTo::create(1.0f, 2.0f); },
+         12,
+         [] { return ScaleTo::create(0.2f, 0.5f); },
+         6,
+         {0.85f, 0.85f},
+         {0.5f, 0.5f},
          [](const Node& n) { return Vec2(n.scaleX(), n.scaleY()); }},
-        {"rotation", [] { return RotateTo::create(1.0f, 90.0f); }, 20,
-         [] { return RotateTo::create(0.2f, -30.0f); }, 6, {0, 0}, {-30, 0},
+        {"rotation",
+         [] { return RotateTo::create(1.0f, 90.0f); },
+         20,
+         [] { return RotateTo::create(0.2f, -30.0f); },
+         6,
+         {0, 0},
+         {-30, 0},
          [](const Node& n) { return Vec2(n.rotation(), 0); }},
         // The later fade has ended at 0 long before the first would: the node stays invisible.
-        {"fade", [] { return FadeOut::create(1.0f); }, 30, [] { return FadeOut::create(0.2f); }, 18, {0, 0},
-         {0, 0}, [](const Node& n) { return Vec2(float(n.opacity()), 0); }},
+        {"fade",
+         [] { return FadeOut::create(1.0f); },
+         30,
+         [] { return FadeOut::create(0.2f); },
+         18,
+         {0, 0},
+         {0, 0},
+         [](const Node& n) { return Vec2(float(n.opacity()), 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,11 +270,16 @@ enum class Starter { Timer, Touch, Creation, CreationBehindAFade };
 
 TEST_F(ActionsTest, TimedActionsTakeTheirWholeDurationWhoeverRunsThem) {
     const std::vector<DurationCase> actions = {
-        {"move", [] { return MoveTo::create(1.0f, {60, 30}); },
+        {"move",
+         [] {
+             return MoveTo::create(1.0f, {60, 30});
+         },
          [](const Node& n) { return n.position() == Vec2(60, 30); }},
         {"fade", [] { return FadeOut::create(1.0f); }, [](const Node& n) { return n.opacity() == 0; }},
         {"sequence",
-         [] { return Sequence::create(MoveTo::create(0.5f, {10, 0}), MoveTo::create(0.5f, {10, 20})); },
+         [] {
+             return Sequence::create(MoveTo::create(0.5f, {10, 0}), MoveTo::create(0.5f, {10, 20}));
+         },
          [](const Node& n) { return n.position() == Vec2(10, 20); }},
     };
     const std::pair<Starter, const char*> starters[] = {
@@ -222,10 +305,11 @@ TEST_F(ActionsTest, TimedActionsTakeTheirWholeDurationWhoeverRunsThem) {
                     for (int i = 0; i < 30 && !ran; ++i) frames(1);
                 } else {
                     frames(3);
-                    target->addTouchListener({.onBegan = [&](const Touch&) {
-                                                  start();
-                                                  return false;
-                                              },
+                    target->addTouchListener({.onBegan =
+                                                  [&](const Touch&) {
+                                                      start();
+                                                      return false;
+                                                  },
                                               .onMoved = {},
                                               .onEnded = {}});
                     d.touchBegan({1, 1});

@@ -73,8 +73,8 @@ TEST_F(InputTest, DrawingOrderAndTouchOrderAgreeForNegativeZeroAndPositiveZ) {
     appendSceneQuads(*Director::get().runningScene(), list);
     std::vector<std::string> drawn;
     for (const DrawQuad& q : list.quads) drawn.push_back(q.node->name());
-    const std::vector<std::string> bottomToTop = {"layerBehind", "farBehind", "behindBack",  "behind",
-                                                  "behindFront", "parent",    "level",       "front"};
+    const std::vector<std::string> bottomToTop = {"layerBehind", "farBehind", "behindBack", "behind",
+                                                  "behindFront", "parent",    "level",      "front"};
     EXPECT_EQ(drawn, bottomToTop);
 
     std::vector<Node*> all = {parent, layerBehind};
@@ -109,7 +109,8 @@ TEST_F(InputTest, MenuItemActsWhenATouchThatBeganOnItEndsOnIt) {
     int activated = 0;
     Menu* menu = layer->addChild(Menu::create(), 10);
     menu->setPosition(100, 100);
-    MenuItemImage* item = menu->addItem(MenuItemImage::create("item.png", "item.png", [&](MenuItemImage*) { ++activated; }));
+    MenuItemImage* item =
+        menu->addItem(MenuItemImage::create("item.png", "item.png", [&](MenuItemImage*) { ++activated; }));
     item->setPosition(10, 0);  // relative to the menu: box 100..120 x 90..110 in the view
     layer->addTouchListener(logging("layer", true));
     Director& d = Director::get();

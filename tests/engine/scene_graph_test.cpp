@@ -1,5 +1,6 @@
 // Drawing order, bounding boxes, hit-test geometry and the texture cache.
 #include <fstream>
+
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 

@@ -18,7 +18,10 @@ public:
     explicit ProbeLayer(Probe& p, std::string cls) : probe(p), cls_(std::move(cls)) {
         ++probe.alive;
         schedule([this](float) { ++probe.ticks; }, "tick", 0);
-        addTouchListener({.onBegan = [this](const Touch&) { ++probe.touches; return true; }});
+        addTouchListener({.onBegan = [this](const Touch&) {
+            ++probe.touches;
+            return true;
+        }});
     }
     ~ProbeLayer() override {
         --probe.alive;
@@ -52,10 +55,12 @@ TEST_F(SchedulerTest, OnceRepeatRescheduleAndUnscheduleFromInside) {
     std::vector<uint64_t> once, every, selfStop;
     n->scheduleOnce([&](float) { once.push_back(Director::get().framesRun()); }, "once", 0.7f);
     n->schedule([&](float) { every.push_back(Director::get().framesRun()); }, "every", 1.0f);
-    n->schedule([&](float) {
-        selfStop.push_back(Director::get().framesRun());
-        if (selfStop.size() == 2) n->unschedule("self");
-    }, "self", 0.5f);
+    n->schedule(
+        [&](float) {
+            selfStop.push_back(Director::get().framesRun());
+            if (selfStop.size() == 2) n->unschedule("self");
+        },
+        "self", 0.5f);
     EXPECT_EQ(n->scheduledNames(), (std::vector<std::string>{"once", "every", "self"}));
     frames(150);
     EXPECT_EQ(once, (std::vector<uint64_t>{42}));

@@ -29,9 +29,12 @@ struct FileCase {
 // Files the player meets on the way: the home screen's button and stars, the stage selection's sound,
 // the spa's chrome, shower spray and settings sound.
 const FileCase kFiles[] = {
-    {"mainscreen_play_btn.png", Kind::Image}, {"setting.png", Kind::Image},
-    {"Back_Stars.plist", Kind::Effect},       {"water_Shower.plist", Kind::Effect},
-    {"Button.mp3", Kind::Sound},              {"Tap_Sound.mp3", Kind::Sound},
+    {"mainscreen_play_btn.png", Kind::Image},
+    {"setting.png", Kind::Image},
+    {"Back_Stars.plist", Kind::Effect},
+    {"water_Shower.plist", Kind::Effect},
+    {"Button.mp3", Kind::Sound},
+    {"Tap_Sound.mp3", Kind::Sound},
 };
 
 using Param = std::tuple<FileCase, Damage>;

@@ -1,12 +1,12 @@
 // Helpers of the fault tests: damaged copies of the asset pack, the hosts run as programs, trace reading.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -71,13 +71,20 @@ enum class Damage { Intact, Missing, Empty, Truncated, Garbage, DamagedData, Dir
 
 inline const char* damageName(Damage d) {
     switch (d) {
-        case Damage::Intact: return "Intact";
-        case Damage::Missing: return "Missing";
-        case Damage::Empty: return "Empty";
-        case Damage::Truncated: return "Truncated";
-        case Damage::Garbage: return "Garbage";
-        case Damage::DamagedData: return "DamagedData";
-        case Damage::Directory: return "Directory";
+        case Damage::Intact:
+            return "Intact";
+        case Damage::Missing:
+            return "Missing";
+        case Damage::Empty:
+            return "Empty";
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::Garbage:
+            return "Garbage";
+        case Damage::DamagedData:
+            return "DamagedData";
+        case Damage::Directory:
+            return "Directory";
     }
     return "?";
 }
@@ -97,17 +104,21 @@ inline std::string pseudoRandomBytes(size_t n, uint32_t seed) {
 
 inline std::string damaged(const std::string& bytes, Damage d) {
     switch (d) {
-        case Damage::Empty: return {};
+        case Damage::Empty:
+            return {};
         // Cut inside the first block of every format the game reads (PNG chunk, XML element, MP3 frame).
-        case Damage::Truncated: return bytes.substr(0, std::min<size_t>(100, bytes.size()));
-        case Damage::Garbage: return pseudoRandomBytes(bytes.size(), 0x5eed);
+        case Damage::Truncated:
+            return bytes.substr(0, std::min<size_t>(100, bytes.size()));
+        case Damage::Garbage:
+            return pseudoRandomBytes(bytes.size(), 0x5eed);
         case Damage::DamagedData: {
             // The header stays readable; what follows it is flipped.
             std::string out = bytes;
             for (size_t i = 64; i < out.size(); i += 7) out[i] = char(out[i] ^ 0x5a);
             return out;
         }
-        default: return bytes;
+        default:
+            return bytes;
     }
 }
 
@@ -124,26 +135,28 @@ inline fs::path packWith(const fs::path& dir, const std::string& file, Damage da
     }
     if (!file.empty()) {
         const std::string original = readFile(packDir() / file);
-        if (damage == Damage::Directory) fs::create_directories(pack / file);
-        else if (damage != Damage::Missing) writeFile(pack / file, damaged(original, damage));
+        if (damage == Damage::Directory)
+            fs::create_directories(pack / file);
+        else if (damage != Damage::Missing)
+            writeFile(pack / file, damaged(original, damage));
     }
     if (edit) edit(pack);
     return pack;
 }
 
 struct RunResult {
-    int status = -1;         // exit status; -1 when it did not exit normally
-    int signal = 0;          // the signal that ended it, if one did
+    int status = -1;  // exit status; -1 when it did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
     bool timedOut = false;
     long peakKilobytes = 0;  // largest resident size the process reached
     std::string out, err;
 };
 
 struct RunOptions {
-    std::string stdinText;             // standard input
-    long memoryLimitKilobytes = 0;     // address-space limit of the process, 0 for none
+    std::string stdinText;          // standard input
+    long memoryLimitKilobytes = 0;  // address-space limit of the process, 0 for none
     int timeoutSeconds = 120;
-    std::vector<std::string> env;      // NAME=VALUE set in the child
+    std::vector<std::string> env;  // NAME=VALUE set in the child
 };
 
 inline RunOptions withInput(std::string text) {
@@ -167,7 +180,8 @@ inline RunResult runProgram(const std::string& program, const std::vector<std::s
         dup2(out, 1);
         dup2(err, 2);
         if (options.memoryLimitKilobytes > 0) {
-            rlimit lim{rlim_t(options.memoryLimitKilobytes) * 1024, rlim_t(options.memoryLimitKilobytes) * 1024};
+            rlimit lim{rlim_t(options.memoryLimitKilobytes) * 1024,
+                       rlim_t(options.memoryLimitKilobytes) * 1024};
             setrlimit(RLIMIT_AS, &lim);
         }
         for (const std::string& e : options.env) putenv(const_cast<char*>(e.c_str()));
@@ -226,7 +240,8 @@ inline size_t errorsNaming(const std::vector<json>& records, const std::string& 
     for (auto& r : records) {
         if (!isErrorLog(r)) continue;
         const std::string text = r.value("text", "");
-        if (text.find("\"" + file + "\"") != std::string::npos || text.find("/" + file + "\"") != std::string::npos)
+        if (text.find("\"" + file + "\"") != std::string::npos ||
+            text.find("/" + file + "\"") != std::string::npos)
             ++n;
     }
     return n;
@@ -247,9 +262,8 @@ inline void forEachNode(const engine::Node* root, const std::function<void(const
     }
 }
 
-
-#define FAULTS_NEEDS(path)                                                                  \
-    do {                                                                                    \
+#define FAULTS_NEEDS(path)                                                                          \
+    do {                                                                                            \
         if (!std::filesystem::exists(path)) GTEST_SKIP() << "build this program first: " << (path); \
     } while (0)
 

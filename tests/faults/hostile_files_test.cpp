@@ -144,7 +144,8 @@ std::string pngChunk(const char* type, const std::string& data) {
     out.append(reinterpret_cast<const char*>(&len), 4);
     const std::string body = std::string(type, 4) + data;
     out += body;
-    const uint32_t crc = bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    const uint32_t crc =
+        bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
     out.append(reinterpret_cast<const char*>(&crc), 4);
     return out;
 }
@@ -161,7 +162,8 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
     uLongf packedSize = uLongf(packed.size());
     compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()));
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
-           pngChunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), packedSize)) + pngChunk("IEND", "");
+           pngChunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), packedSize)) +
+           pngChunk("IEND", "");
 }
 
 // Damage to a PNG header should cost a log line, not the memory of a picture 20,000 pixels square.

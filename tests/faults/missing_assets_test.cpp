@@ -55,7 +55,8 @@ TEST(MissingAssetFolder, HomeAndASpaPlayOnPlaceholdersWithEachImageLoggedOnce) {
     EXPECT_EQ(classesOf(records, "running"),
               (std::vector<std::string>{"HelloWorld", "Level_Screen", "SpaScene"}));
     ASSERT_EQ(std::count_if(records.begin(), records.end(), [](auto& r) { return r["kind"] == "dump"; }), 4);
-    const json& lastDump = *std::find_if(records.rbegin(), records.rend(), [](auto& r) { return r["kind"] == "dump"; });
+    const json& lastDump =
+        *std::find_if(records.rbegin(), records.rend(), [](auto& r) { return r["kind"] == "dump"; });
     EXPECT_EQ(lastDump["state"]["panelClosed"], false);
 
     const FilesSeen seen = filesInDumps(records);
@@ -111,8 +112,8 @@ TEST(MissingAssetFolder, ThePlayerGoesOnSilentAndLogsEverySoundOnce) {
         if (r.value("kind", "") == "sound" && r.contains("file")) sounds.insert(r.value("file", ""));
     EXPECT_EQ(sounds, (std::set<std::string>{"BG.mp3", "Button.mp3", "Tap_Sound.mp3"}));
     for (const std::string& sound : sounds) EXPECT_EQ(errorsNaming(records, sound), 1u) << sound;
-    for (const char* image : {"mainscreen_bg.png", "mainscreen_play_btn.png", "levelscreen_spasection.png",
-                              "setting.png"})
+    for (const char* image :
+         {"mainscreen_bg.png", "mainscreen_play_btn.png", "levelscreen_spasection.png", "setting.png"})
         EXPECT_EQ(errorsNaming(records, image), 1u) << image;
 }
 

@@ -45,8 +45,10 @@ TEST_F(ParticleTest, ALongFrameEmitsTheParticlesItCovers) {
 }
 
 TEST_F(ParticleTest, ZeroLifespanSendsTheWholePoolAtOnce) {
-    auto ps = effect(Plist::basic().num("maxParticles", 200).num("particleLifespan", 0).num(
-        "particleLifespanVariance", 4));
+    auto ps = effect(Plist::basic()
+                         .num("maxParticles", 200)
+                         .num("particleLifespan", 0)
+                         .num("particleLifespanVariance", 4));
     ps->advance(1.0f / 60);
     // Lives are 0 +/- 4 clamped at 0: about half the pool survives its first frame.
     EXPECT_GT(ps->particles().size(), 60u);
@@ -66,7 +68,8 @@ TEST_F(ParticleTest, ParticlesDieAtTheEndOfTheirLife) {
 }
 
 TEST_F(ParticleTest, AFiniteEffectStopsEmittingThenFinishesWithNothingToDraw) {
-    auto ps = effect(Plist::basic().num("maxParticles", 50).num("particleLifespan", 0.5).num("duration", 0.3));
+    auto ps =
+        effect(Plist::basic().num("maxParticles", 50).num("particleLifespan", 0.5).num("duration", 0.3));
     run(*ps, 0.25);
     EXPECT_TRUE(ps->isActive());
     EXPECT_FALSE(ps->isFinished());
@@ -221,8 +224,10 @@ TEST_F(ParticleTest, VariancesNeverMakeNegativeLivesSizesOrColoursOutsideZeroToO
 }
 
 TEST_F(ParticleTest, FinishSizeMinusOneKeepsTheStartSize) {
-    auto ps = effect(Plist::basic().num("startParticleSize", 30).num("startParticleSizeVariance", 10).num(
-        "finishParticleSize", -1));
+    auto ps = effect(Plist::basic()
+                         .num("startParticleSize", 30)
+                         .num("startParticleSizeVariance", 10)
+                         .num("finishParticleSize", -1));
     ps->advance(1.0f / 60);
     std::vector<float> sizes;
     for (auto& p : ps->particles()) sizes.push_back(p.size);

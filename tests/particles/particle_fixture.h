@@ -62,7 +62,10 @@ public:
     // second, for that one frame only.
     static constexpr float kSingleFrame = 0.015f;
     static Plist single(double lifespan) {
-        return basic().num("maxParticles", 100 * lifespan).num("particleLifespan", lifespan).num("duration", 0);
+        return basic()
+            .num("maxParticles", 100 * lifespan)
+            .num("particleLifespan", lifespan)
+            .num("duration", 0);
     }
     Plist& num(const std::string& key, double v) {
         values_[key] = "<real>" + formatNumber(v) + "</real>";
@@ -77,8 +80,7 @@ public:
         return *this;
     }
     std::string xml() const {
-        std::string s =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
         for (auto& [k, v] : values_) s += "\t<key>" + k + "</key>\n\t" + v + "\n";
         return s + "</dict>\n</plist>\n";
     }

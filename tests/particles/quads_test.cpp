@@ -38,7 +38,8 @@ TEST_F(ParticleTest, AQuadIsPlacedByTheWorldTransformAndTintedByColourAndAlpha) 
     EXPECT_NE(q.texture, nullptr);
     EXPECT_EQ(q.blend, engine::BlendMode::Alpha);
     EXPECT_EQ(q.node, ps.get());
-    const float xs[4] = {90, 110, 90, 110}, ys[4] = {40, 40, 60, 60}, us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    const float xs[4] = {90, 110, 90, 110}, ys[4] = {40, 40, 60, 60}, us[4] = {0, 1, 0, 1},
+                vs[4] = {1, 1, 0, 0};
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(q.v[k].x, xs[k], 1e-3) << k;
         EXPECT_NEAR(q.v[k].y, ys[k], 1e-3) << k;

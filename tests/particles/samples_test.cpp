@@ -22,7 +22,7 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
         const char* file;
         int emitterType, maxParticles;
         BlendMode blend;
-        int textureSize;           // the embedded image, or the default dot
+        int textureSize;            // the embedded image, or the default dot
         size_t minAfter, maxAfter;  // live particles after 3 s at 60 frames a second
         bool finished;
     } cases[] = {

@@ -18,8 +18,8 @@ struct Pixel {
 };
 
 // A 4 x 2 image, each pixel different, saved as PNG under `path`.
-const Pixel kImage[8] = {{255, 0, 0, 255},   {0, 255, 0, 255},    {0, 0, 255, 255},   {255, 255, 255, 0},
-                         {200, 100, 50, 128}, {10, 20, 30, 40},   {0, 0, 0, 255},     {90, 180, 45, 200}};
+const Pixel kImage[8] = {{255, 0, 0, 255},    {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0},
+                         {200, 100, 50, 128}, {10, 20, 30, 40}, {0, 0, 0, 255},   {90, 180, 45, 200}};
 
 void savePng(const std::filesystem::path& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
@@ -59,7 +59,8 @@ std::string base64(const std::string& bytes) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        const uint32_t v =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
         for (int k = 18; k >= 0; k -= 6) out += abc[(v >> k) & 63];
     }
     if (i + 1 == bytes.size()) {
@@ -183,7 +184,8 @@ TEST_F(ParticleTextureTest, AnImageFileBesideThePlistComesFirst) {
 // The signature checks let the formats editors embed through: a TIFF (and a PNG) from public sample files
 // kept with the fuzzers' seeds.
 TEST_F(ParticleTextureTest, EmbeddedTiffAndPngFromEditorsStillDecode) {
-    const std::filesystem::path seeds = std::filesystem::path(BELLADORA_SOURCE_DIR) / "fuzz" / "corpus" / "plist";
+    const std::filesystem::path seeds =
+        std::filesystem::path(BELLADORA_SOURCE_DIR) / "fuzz" / "corpus" / "plist";
     for (const char* name : {"vanishingPoint.plist", "Upsidedown.plist"}) {
         SCOPED_TRACE(name);
         std::filesystem::copy_file(seeds / name, dir / name);
@@ -217,8 +219,9 @@ TEST_F(ParticleTextureTest, ANameLeavingTheAssetFolderIsRefusedAndNeverOpened) {
         auto ps = effect(Plist::basic().text("textureFileName", c.name), plist);
         expectDot(ps->texture());
         ASSERT_EQ(logs.errors().size(), 1u);
-        EXPECT_NE(logs.errors()[0].find("refused particle image \"" + c.name + "\" in \"" + plist + "\": " + c.why),
-                  std::string::npos)
+        EXPECT_NE(
+            logs.errors()[0].find("refused particle image \"" + c.name + "\" in \"" + plist + "\": " + c.why),
+            std::string::npos)
             << logs.errors()[0];
         EXPECT_EQ(engine::Director::get().textureCache().find(c.name), nullptr);
 
@@ -275,16 +278,17 @@ TEST_F(ParticleTextureTest, WithoutADecoderEmbeddedImagesAreMeasuredNotDecoded) 
 
     std::string damaged = png;
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
-    auto broken = effect(Plist::basic().text("textureImageData", base64(compress(damaged, true))), "damaged.plist");
+    auto broken =
+        effect(Plist::basic().text("textureImageData", base64(compress(damaged, true))), "damaged.plist");
     EXPECT_EQ(logs.errors().size(), 1u);
 
     // A TIFF: little- and big-endian headers with the width as a short and the height as a long.
-    const std::vector<uint8_t> ii = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,  //
-                                     0, 1, 3, 0, 1, 0, 0, 0, 5, 0, 0, 0,  //
-                                     1, 1, 4, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0};
-    const std::vector<uint8_t> mm = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2,  //
-                                     1, 0, 0, 3, 0, 0, 0, 1, 0, 5, 0, 0,  //
-                                     1, 1, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0};
+    const std::vector<uint8_t> ii = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,        //
+                                     0,   1,   3,  0, 1, 0, 0, 0, 5, 0, 0, 0,  //
+                                     1,   1,   4,  0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> mm = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2,        //
+                                     1,   0,   0, 3,  0, 0, 0, 1, 0, 5, 0, 0,  //
+                                     1,   1,   0, 4,  0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0};
     for (const auto& tiff : {ii, mm}) {
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;

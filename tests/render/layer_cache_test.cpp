@@ -89,7 +89,8 @@ TEST_F(LayerCacheQuads, ChangesUnderAboveAndInsideTheKeptRunAreDrawnRight) {
     auto& textures = engine::Director::get().textureCache();
     const engine::Texture* a = textures.get("cache-a.png");
     const engine::Texture* b = textures.get("cache-b.png");
-    auto quad = [](const engine::Texture* t, float x, float y, float size, engine::BlendMode blend, uint8_t alpha) {
+    auto quad = [](const engine::Texture* t, float x, float y, float size, engine::BlendMode blend,
+                   uint8_t alpha) {
         engine::DrawQuad q;
         q.texture = t;
         q.blend = blend;
@@ -114,10 +115,19 @@ TEST_F(LayerCacheQuads, ChangesUnderAboveAndInsideTheKeptRunAreDrawnRight) {
         {"top quad moves", [](engine::DrawList& l) { l.quads.back().v[0].x += 3; }, true},
         {"bottom quad fades", [](engine::DrawList& l) { l.quads.front().v[2].a = 90; }, false},
         {"still after the change", [](engine::DrawList&) {}, true},
-        {"a quad inside the run changes texture", [&](engine::DrawList& l) { l.quads[12].texture = a; }, true},
-        {"a quad added on top", [&](engine::DrawList& l) { l.quads.push_back(quad(b, 5, 5, 100, engine::BlendMode::Premultiplied, 128)); }, true},
+        {"a quad inside the run changes texture", [&](engine::DrawList& l) { l.quads[12].texture = a; },
+         true},
+        {"a quad added on top",
+         [&](engine::DrawList& l) {
+             l.quads.push_back(quad(b, 5, 5, 100, engine::BlendMode::Premultiplied, 128));
+         },
+         true},
         {"a quad removed at the bottom", [](engine::DrawList& l) { l.quads.erase(l.quads.begin()); }, false},
-        {"outside the view", [&](engine::DrawList& l) { l.quads.insert(l.quads.begin(), quad(a, 600, 10, 50, engine::BlendMode::Alpha, 255)); }, true},
+        {"outside the view",
+         [&](engine::DrawList& l) {
+             l.quads.insert(l.quads.begin(), quad(a, 600, 10, 50, engine::BlendMode::Alpha, 255));
+         },
+         true},
         {"still at last", [](engine::DrawList&) {}, true},
     };
     for (const Step& s : steps) {

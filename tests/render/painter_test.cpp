@@ -1,13 +1,13 @@
 // The SDL painter on its own: batching into geometry calls, blend modes, and screenshot errors.
 #include <SDL.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/backends/sdl/quad_painter.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/image_size.h"
 #include "render_fixture.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -59,7 +59,8 @@ public:
     Uint32 format() const { return surface_->format->format; }
     Rgba atView(int x, int y) {
         SDL_RenderFlush(renderer_);
-        const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + (319 - y) * surface_->pitch + x * 4;
+        const uint8_t* p =
+            static_cast<const uint8_t*>(surface_->pixels) + (319 - y) * surface_->pitch + x * 4;
         if (format() == SDL_PIXELFORMAT_RGBA32) return {p[0], p[1], p[2], p[3]};
         Uint8 r = 0, g = 0, b = 0, a = 0;
         SDL_GetRGBA(*reinterpret_cast<const Uint32*>(p), surface_->format, &r, &g, &b, &a);
@@ -86,9 +87,18 @@ TEST_F(Painter, ConsecutiveQuadsOfOneTextureAndBlendShareOneCall) {
         std::vector<std::pair<const engine::Texture*, engine::BlendMode>> quads;
         int calls;
     } cases[] = {
-        {"one texture", {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}}, 1},
-        {"alternating textures", {{a, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}}, 3},
-        {"runs", {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}}, 2},
+        {"one texture",
+         {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}},
+         1},
+        {"alternating textures",
+         {{a, engine::BlendMode::Alpha}, {b, engine::BlendMode::Alpha}, {a, engine::BlendMode::Alpha}},
+         3},
+        {"runs",
+         {{a, engine::BlendMode::Alpha},
+          {a, engine::BlendMode::Alpha},
+          {b, engine::BlendMode::Alpha},
+          {b, engine::BlendMode::Alpha}},
+         2},
         {"blend change", {{a, engine::BlendMode::Alpha}, {a, engine::BlendMode::Additive}}, 2},
         {"solid quads", {{nullptr, engine::BlendMode::Alpha}, {nullptr, engine::BlendMode::Alpha}}, 1},
         {"nothing", {}, 0},
@@ -117,7 +127,8 @@ TEST_F(Painter, BlendModesAddOrComposeOverWhatIsBelow) {
     SoftwareTarget target;
     engine::sdl::QuadPainter painter(target.renderer(), target.format());
     engine::DrawList list;
-    for (float x : {10.f, 60.f, 110.f}) list.quads.push_back(quadAt(base, x, 10, 40, engine::BlendMode::Alpha));
+    for (float x : {10.f, 60.f, 110.f})
+        list.quads.push_back(quadAt(base, x, 10, 40, engine::BlendMode::Alpha));
     // Additive: base + 2 x grey.
     list.quads.push_back(quadAt(grey, 10, 10, 40, engine::BlendMode::Additive));
     list.quads.push_back(quadAt(grey, 10, 10, 40, engine::BlendMode::Additive));
@@ -169,7 +180,8 @@ TEST_F(Painter, TargetsWithoutAlphaShowTheSamePicture) {
     const engine::Texture* t = engine::Director::get().textureCache().get("format-left.png");
     engine::DrawList list;
     list.quads.push_back(quadAt(nullptr, 0, 0, 100, engine::BlendMode::Alpha, {30, 60, 90, 255}));
-    for (auto blend : {engine::BlendMode::Alpha, engine::BlendMode::Additive, engine::BlendMode::Premultiplied})
+    for (auto blend :
+         {engine::BlendMode::Alpha, engine::BlendMode::Additive, engine::BlendMode::Premultiplied})
         list.quads.push_back(quadAt(t, 10 + 30 * float(blend), 10, 24, blend, {255, 255, 255, 200}));
     SoftwareTarget rgba, window(SDL_PIXELFORMAT_RGB888);
     engine::sdl::QuadPainter a(rgba.renderer(), rgba.format()), b(window.renderer(), window.format());
@@ -179,8 +191,8 @@ TEST_F(Painter, TargetsWithoutAlphaShowTheSamePicture) {
     for (int y = 0; y < 100; y += 3)
         for (int x = 0; x < 100; x += 3) {
             Rgba p = rgba.atView(x, y), q = window.atView(x, y);
-            ASSERT_TRUE(near(p, Rgba{q.r, q.g, q.b, p.a}, 0)) << x << "," << y << " " << render_test::describe(p)
-                                                              << " " << render_test::describe(q);
+            ASSERT_TRUE(near(p, Rgba{q.r, q.g, q.b, p.a}, 0))
+                << x << "," << y << " " << render_test::describe(p) << " " << render_test::describe(q);
         }
 }
 

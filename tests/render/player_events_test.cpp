@@ -59,7 +59,8 @@ std::vector<nlohmann::json> readTrace(const std::filesystem::path& path) {
 }
 
 TEST(PlayerEvents, MouseKeysAndFocusPushedAsSdlEventsReachTheGameAndClosingQuits) {
-    const auto dir = std::filesystem::temp_directory_path() / ("belladora-player-events-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("belladora-player-events-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     player::PlayerOptions options;
     options.mute = true;

@@ -1,19 +1,18 @@
 // The desktop player run as a program: command line, a scripted replay in a window, record and replay.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "render_fixture.h"
 #include "tools/sim/simulator.h"
@@ -47,9 +46,8 @@ std::vector<std::string> lines(const std::string& text) {
 class PlayerProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("belladora-player-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("belladora-player-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -64,8 +62,8 @@ protected:
 
     // Runs the player with these arguments, stopping it after `timeout`.
     // `headless`: started as on a machine without any display, with no video driver asked for.
-    PlayerRun player(const std::vector<std::string>& args, std::chrono::seconds timeout = std::chrono::seconds(30),
-                     bool headless = false) {
+    PlayerRun player(const std::vector<std::string>& args,
+                     std::chrono::seconds timeout = std::chrono::seconds(30), bool headless = false) {
         const std::string binary = std::string(BELLADORA_BINARY_DIR) + "/belladora";
         if (!fs::exists(binary)) {
             ADD_FAILURE() << binary << " is missing: build the belladora target first";
@@ -134,7 +132,9 @@ TEST_F(PlayerProgram, CommandLineIsCheckedBeforeAnythingRuns) {
         {{"--replay", file("absent.script").string()}, 2, "cannot open the script"},
         {{"--replay", dir_.string()}, 2, "cannot read the script " + dir_.string() + ": a folder"},
         {{"--config", file("absent.json").string()}, 2, "absent.json"},
-        {{"--record", (dir_ / "no" / "such" / "folder" / "r.script").string()}, 2, "cannot write the recording"},
+        {{"--record", (dir_ / "no" / "such" / "folder" / "r.script").string()},
+         2,
+         "cannot write the recording"},
     };
     for (const auto& c : cases) {
         PlayerRun r = player(c.args);
@@ -164,7 +164,8 @@ TEST_F(PlayerProgram, EveryOutputThatCannotBeWrittenIsReportedWithExitOne) {
         SCOPED_TRACE(c.says);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4)) << "it stopped at the failure";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4))
+            << "it stopped at the failure";
     }
 }
 
@@ -172,7 +173,8 @@ TEST_F(PlayerProgram, ReplayScriptsAreReadBoundedAndPlayedWithoutExpandingThemFi
     // A device is refused at once, not read for ever.
     PlayerRun zero = player({"--mute", "--replay", "/dev/zero"}, std::chrono::seconds(10));
     EXPECT_EQ(zero.status, 2) << zero.err;
-    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a regular file"), std::string::npos) << zero.err;
+    EXPECT_NE(zero.err.find("cannot read the script /dev/zero: not a regular file"), std::string::npos)
+        << zero.err;
 
     // Twenty drags of a million steps each, accepted by the checker: played step by step, they hold
     // no queue of forty million steps (the player used to abort on that).
@@ -187,7 +189,8 @@ TEST_F(PlayerProgram, ReplayScriptsAreReadBoundedAndPlayedWithoutExpandingThemFi
         dup2(null, 2);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(binary.c_str(), binary.c_str(), "--mute", "--window", "288x384", "--replay", script.c_str(), nullptr);
+        execl(binary.c_str(), binary.c_str(), "--mute", "--window", "288x384", "--replay", script.c_str(),
+              nullptr);
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -211,7 +214,8 @@ TEST_F(PlayerProgram, AWindowLargerThanTheDisplayIsMadeTheLargestThreeByFourThat
     PlayerRun r = player({"--mute", "--window", "2000x3000", "--replay", script.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     // The dummy display of the tests is 1024 x 768.
-    EXPECT_NE(r.err.find("--window 2000x3000 does not fit the display's 1024x768; opening 576x768"), std::string::npos)
+    EXPECT_NE(r.err.find("--window 2000x3000 does not fit the display's 1024x768; opening 576x768"),
+              std::string::npos)
         << r.err;
     render_test::Picture big(file("big.png").string());
     ASSERT_TRUE(big.ok());
@@ -238,12 +242,16 @@ TEST_F(PlayerProgram, ReplayPlaysTheGameInAWindowAndQuits) {
                               "wait 1.8\n"
                               "tap 382.0029 209.4969\n"
                               "wait 0.3\n"
-                              "screenshot " + file("ad.png").string() + "\n"
-                              "wait 3.2\n"
-                              "screenshot " + file("level.png").string() + "\n"
-                              "dump\n");
+                              "screenshot " +
+                                  file("ad.png").string() +
+                                  "\n"
+                                  "wait 3.2\n"
+                                  "screenshot " +
+                                  file("level.png").string() +
+                                  "\n"
+                                  "dump\n");
     PlayerRun r = player({"--mute", "--window", "288x384", "--replay", script.string(), "--trace",
-                    file("trace.jsonl").string()});
+                          file("trace.jsonl").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("belladora: first frame drawn after"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("D/main: JNI_OnLoad"), std::string::npos) << r.err;
@@ -310,11 +318,13 @@ TEST_F(PlayerProgram, OutlinesDrawEveryNodeBox) {
     engine::Node* bg = s.node("backgroundSprite");
     ASSERT_NE(bg, nullptr);
     const engine::Rect box = bg->boundingBox();
-    const int x = int(box.minX() * 288.0f / 480.0f), y = int((320.0f - box.origin.y - box.size.height / 2) * 384.0f / 320.0f);
+    const int x = int(box.minX() * 288.0f / 480.0f),
+              y = int((320.0f - box.origin.y - box.size.height / 2) * 384.0f / 320.0f);
     bool edge = false;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            if (x + dx >= 0 && x + dx < 288 && render_test::near(after.at(x + dx, y + dy), render_test::Rgba{0, 255, 80}, 0))
+            if (x + dx >= 0 && x + dx < 288 &&
+                render_test::near(after.at(x + dx, y + dy), render_test::Rgba{0, 255, 80}, 0))
                 edge = true;
     EXPECT_TRUE(edge) << "no outline at " << x << ", " << y;
 }
@@ -349,7 +359,7 @@ TEST_F(PlayerProgram, RecordingOfAReplayRunsTheSameInTheSimulator) {
         "key back\n";
     const auto script = write("played.script", played);
     PlayerRun r = player({"--mute", "--window", "288x384", "--replay", script.string(), "--record",
-                    file("recorded.script").string(), "--trace", file("trace.jsonl").string()});
+                          file("recorded.script").string(), "--trace", file("trace.jsonl").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string recorded = readAll(file("recorded.script"));
     EXPECT_NE(recorded.find("down 700 50\nmove 710.5 60.25\nwait 0.1\nup 720 70\n"), std::string::npos)
@@ -369,9 +379,10 @@ TEST_F(PlayerProgram, BackTwiceEndsTheGameAndThePlayer) {
     const auto script = write("exit.script", "wait 0.5\nkey back\nwait 0.5\nkey back\nwait 10\n");
     const auto started = std::chrono::steady_clock::now();
     PlayerRun r = player({"--mute", "--window", "288x384", "--replay", script.string(), "--trace",
-                    file("trace.jsonl").string()});
+                          file("trace.jsonl").string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8)) << "the wait after the exit ran";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8))
+        << "the wait after the exit ran";
     auto trace = parseTrace(readAll(file("trace.jsonl")));
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back()["kind"], "exit");

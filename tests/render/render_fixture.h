@@ -4,13 +4,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/backends/sdl/screenshot.h"
 #include "engine/director.h"
@@ -100,8 +99,8 @@ inline ::testing::AssertionResult near(const Rgba& got, const Rgba& want, int to
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour " << describe(got) << ", wanted " << describe(want) << " +- "
-                                         << tolerance;
+    return ::testing::AssertionFailure()
+           << "colour " << describe(got) << ", wanted " << describe(want) << " +- " << tolerance;
 }
 
 // Draws a list offscreen and reads the picture back.

@@ -29,7 +29,8 @@ TEST_F(SceneRender, SpriteFillsItsBoxAndNothingElse) {
     EXPECT_TRUE(near(pic->atView(240, 160), kRed, 0));
     EXPECT_TRUE(near(pic->atView(221, 151), kRed, 0));
     EXPECT_TRUE(near(pic->atView(259, 169), kRed, 0));
-    for (auto [x, y] : {std::pair{218.f, 160.f}, {262.f, 160.f}, {240.f, 148.f}, {240.f, 172.f}, {10.f, 10.f}})
+    for (auto [x, y] :
+         {std::pair{218.f, 160.f}, {262.f, 160.f}, {240.f, 148.f}, {240.f, 172.f}, {10.f, 10.f}})
         EXPECT_TRUE(near(pic->atView(x, y), kBlack, 0)) << "at " << x << ", " << y;
 }
 
@@ -37,7 +38,9 @@ TEST_F(SceneRender, ViewIsStretchedOverTheWholePictureInXAndY) {
     auto scene = engine::Scene::create();
     // A quarter of the view: x 0..120, y 0..80, drawn from the bottom-left corner.
     addSolid(*scene, "quarter-green.png", 120, 80, kGreen, 60, 40);
-    struct Case { int w, h; } cases[] = {{768, 1024}, {480, 320}, {300, 600}, {1000, 200}};
+    struct Case {
+        int w, h;
+    } cases[] = {{768, 1024}, {480, 320}, {300, 600}, {1000, 200}};
     for (auto c : cases) {
         auto pic = shootScene(*scene, c.w, c.h);
         ASSERT_EQ(pic->width(), c.w);
@@ -136,7 +139,8 @@ TEST_F(SceneRender, MenuItemsDrawLikeSprites) {
     render_test::writeImage("menu-item-green.png", 30, 30, kGreen);
     auto* menu = scene->addChild(engine::Menu::create());
     menu->setPosition(0, 0);
-    auto* item = menu->addItem(engine::MenuItemImage::create("menu-item-green.png", "menu-item-green.png", nullptr));
+    auto* item =
+        menu->addItem(engine::MenuItemImage::create("menu-item-green.png", "menu-item-green.png", nullptr));
     item->setPosition(50, 50);
     auto pic = shootScene(*scene);
     EXPECT_TRUE(near(pic->atView(50, 50), kGreen, 0));
@@ -144,7 +148,8 @@ TEST_F(SceneRender, MenuItemsDrawLikeSprites) {
 
 TEST_F(SceneRender, ParticleEffectsDrawTheirLiveParticlesUnlessHidden) {
     // A steady white spray with the default dot for its texture.
-    std::ofstream(render_test::assetFolder() / "render-spray.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+    std::ofstream(render_test::assetFolder() / "render-spray.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>emitterType</key><real>0</real><key>maxParticles</key><real>40</real><key>duration</key><real>-1</real>
 <key>particleLifespan</key><real>2</real><key>angle</key><real>90</real><key>angleVariance</key><real>180</real>

@@ -197,7 +197,8 @@ TEST_F(AdServiceTest, ADestroyedInterstitialFinishesItsLoadThenIsForgotten) {
     auto* next = new InterstitialAd();
     EXPECT_EQ(next->number(), 3);
     frames(60);
-    EXPECT_EQ(capture.summary(mark), (std::vector<std::string>{"interstitial#3 create", "interstitial#2 loaded"}));
+    EXPECT_EQ(capture.summary(mark),
+              (std::vector<std::string>{"interstitial#3 create", "interstitial#2 loaded"}));
     EXPECT_EQ(Service::get().keptStates(), states + 1);  // only the live one
     delete next;
     EXPECT_EQ(Service::get().keptStates(), states);

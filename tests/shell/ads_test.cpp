@@ -223,7 +223,8 @@ TEST_F(AdsTest, RestartsDestroyTheInterstitialsTheyReplace) {
         if (r.value("event", "") == "loaded" && !created.empty() && object != created.back()) ++lateLoads;
     }
     ASSERT_EQ(created.size(), size_t(kRestarts));
-    for (int i = 0; i < kRestarts; ++i) EXPECT_EQ(created[i], "interstitial#" + std::to_string(first + 1 + i));
+    for (int i = 0; i < kRestarts; ++i)
+        EXPECT_EQ(created[i], "interstitial#" + std::to_string(first + 1 + i));
     EXPECT_GT(lateLoads, 0);
     // The stage goes on using its own interstitial.
     const size_t now = mark();

@@ -15,8 +15,8 @@
 
 namespace shell_test {
 
-using nlohmann::json;
 using game_test::toDesign;
+using nlohmann::json;
 
 // Whether a record carries every field of `want` with the same value.
 inline bool matches(const json& record, const json& want) {

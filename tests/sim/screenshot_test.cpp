@@ -70,7 +70,8 @@ std::vector<std::string> librariesLoaded(const std::string& script, const std::s
     status = r.status;
     std::vector<std::string> out;
     for (const std::string& line : simtest::splitLines(r.err))
-        if (auto at = line.find("calling init: "); at != std::string::npos) out.push_back(line.substr(at + 14));
+        if (auto at = line.find("calling init: "); at != std::string::npos)
+            out.push_back(line.substr(at + 14));
     return out;
 }
 
@@ -88,10 +89,12 @@ TEST(Screenshot, OnlyAScriptWithPicturesLoadsTheDrawingLibraries) {
     const auto plain = librariesLoaded("wait 2\ntap 382 209\nwait 3\n", "libs_plain", status);
     ASSERT_EQ(status, 0);
     ASSERT_FALSE(plain.empty()) << "the loader reported nothing";
-    for (const char* lib : {"libSDL2", "libX11", "libwayland", "libpulse", "libasound", "libpng", "belladora-render"})
+    for (const char* lib :
+         {"libSDL2", "libX11", "libwayland", "libpulse", "libasound", "libpng", "belladora-render"})
         EXPECT_FALSE(anyOf(plain, lib)) << lib;
     auto dir = simtest::scratchDir("libs_shot");
-    const auto shot = librariesLoaded("wait 2\nscreenshot " + (dir / "home.png").string() + "\n", "libs_shot", status);
+    const auto shot =
+        librariesLoaded("wait 2\nscreenshot " + (dir / "home.png").string() + "\n", "libs_shot", status);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(anyOf(shot, "libbelladora-render.so"));
     EXPECT_TRUE(anyOf(shot, "libSDL2"));

@@ -61,12 +61,13 @@ size_t effectsUnder(const engine::Node* layer, const std::string& file) {
 void print(const std::string& what, size_t count, const FrameCost& before, const FrameCost& emitting,
            const FrameCost& finished, size_t heapBefore, size_t heapAfter) {
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "[ kept     ] %s: %zu added; frame %.1f us (+draw list %.1f us) before, %.1f us (+%.1f) while they "
-                  "emit, %.1f us (+%.1f) once finished; heap %+.0f B, %.0f B each\n",
-                  what.c_str(), count, before.stepMicros, before.drawMicros, emitting.stepMicros, emitting.drawMicros,
-                  finished.stepMicros, finished.drawMicros, double(heapAfter) - double(heapBefore),
-                  (double(heapAfter) - double(heapBefore)) / double(count));
+    std::snprintf(
+        line, sizeof line,
+        "[ kept     ] %s: %zu added; frame %.1f us (+draw list %.1f us) before, %.1f us (+%.1f) while they "
+        "emit, %.1f us (+%.1f) once finished; heap %+.0f B, %.0f B each\n",
+        what.c_str(), count, before.stepMicros, before.drawMicros, emitting.stepMicros, emitting.drawMicros,
+        finished.stepMicros, finished.drawMicros, double(heapAfter) - double(heapBefore),
+        (double(heapAfter) - double(heapBefore)) / double(count));
     std::cout << line;
     ::testing::Test::RecordProperty(what + "_frame_us_finished", std::to_string(finished.stepMicros));
     ::testing::Test::RecordProperty(what + "_bytes_each",
@@ -94,7 +95,8 @@ protected:
     // The centre of a node's box in the design frame.
     engine::Vec2 centre(const std::string& name) {
         const engine::Rect b = viewBox(name);
-        return {(b.minX() + b.size.width / 2) * 768.0f / 480.0f, (b.minY() + b.size.height / 2) * 1024.0f / 320.0f};
+        return {(b.minX() + b.size.width / 2) * 768.0f / 480.0f,
+                (b.minY() + b.size.height / 2) * 1024.0f / 320.0f};
     }
     int64_t stateInt(const std::string& key) {
         for (auto& [k, v] : sim->state())
@@ -163,14 +165,16 @@ TEST_F(KeptObjects, FiveHundredEyeLensChoicesMakeAThousandSparkles) {
     for (int i = 1; i <= 9 && thumb.empty(); ++i) {
         const std::string name = "eyeThumbs[" + std::to_string(i) + "]";
         const engine::Rect b = viewBox(name);
-        if (b.size.width > 0 && b.minX() >= 0 && b.maxX() <= 480 && b.minY() >= 0 && b.maxY() <= 320) thumb = name;
+        if (b.size.width > 0 && b.minX() >= 0 && b.maxX() <= 480 && b.minY() >= 0 && b.maxY() <= 320)
+            thumb = name;
     }
     ASSERT_FALSE(thumb.empty()) << "no eye-lens thumbnail on screen";
     const engine::Vec2 on = centre(thumb);
     auto choose = [&] { sim->drag(384, 1020, on.x, on.y, 2); };
 
     choose();
-    ASSERT_EQ(effectsUnder(sim->screen(), "star_earring.plist"), 2u) << "a choice of " << thumb << " made no sparkles";
+    ASSERT_EQ(effectsUnder(sim->screen(), "star_earring.plist"), 2u)
+        << "a choice of " << thumb << " made no sparkles";
     sim->wait(1);
     const FrameCost before = measureFrames(*sim, 300);
     const size_t heapBefore = heapInUse();
@@ -190,7 +194,7 @@ TEST_F(KeptObjects, AThousandHomeVisitsLeaveAThousandBanners) {
         sim->wait(1.8);                  // the play button has slid in
         sim->tap(382.0029f, 209.4969f);  // fade to the stage selection
         sim->wait(0.6);
-        sim->key("back");                // straight back to a new home screen
+        sim->key("back");  // straight back to a new home screen
         sim->frames(1);
     };
     visit();
@@ -205,13 +209,15 @@ TEST_F(KeptObjects, AThousandHomeVisitsLeaveAThousandBanners) {
     const size_t banners = platform::ads::Service::get().shownBanners().size();
     EXPECT_GE(banners, size_t(kVisits));
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "[ kept     ] home banners: %d added (%zu shown now); home frame %.1f us (+draw list %.1f us) "
-                  "before, %.1f us (+%.1f) after; heap %+.0f B, %.0f B each\n",
-                  kVisits, banners, before.stepMicros, before.drawMicros, after.stepMicros, after.drawMicros,
-                  double(heapAfter) - double(heapBefore), (double(heapAfter) - double(heapBefore)) / kVisits);
+    std::snprintf(
+        line, sizeof line,
+        "[ kept     ] home banners: %d added (%zu shown now); home frame %.1f us (+draw list %.1f us) "
+        "before, %.1f us (+%.1f) after; heap %+.0f B, %.0f B each\n",
+        kVisits, banners, before.stepMicros, before.drawMicros, after.stepMicros, after.drawMicros,
+        double(heapAfter) - double(heapBefore), (double(heapAfter) - double(heapBefore)) / kVisits);
     std::cout << line;
-    RecordProperty("home_banners_bytes_each", std::to_string((double(heapAfter) - double(heapBefore)) / kVisits));
+    RecordProperty("home_banners_bytes_each",
+                   std::to_string((double(heapAfter) - double(heapBefore)) / kVisits));
 }
 
 }  // namespace

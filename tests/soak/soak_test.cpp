@@ -130,7 +130,8 @@ TEST_F(Soak, RestartingTheSpaKeepsNoMoreThanAnInterstitialEach) {
         return;
     }
     const size_t perRestart = bytesPerKeptInterstitial() + kContainerGrowthPerObject;
-    std::cout << "[ soak     ] allowance per restart " << perRestart << " B (at most one kept interstitial)\n";
+    std::cout << "[ soak     ] allowance per restart " << perRestart
+              << " B (at most one kept interstitial)\n";
     EXPECT_LE(atEnd, after100 + perRestart * size_t(n - 100) + kFixedSlack)
         << "the heap grew by " << (double(atEnd) - double(after100)) / (n - 100) << " B per restart";
 }

@@ -51,8 +51,8 @@ protected:
     std::vector<std::tuple<std::string, float, float, int, bool, float, float, int>> snapshot() {
         std::vector<std::tuple<std::string, float, float, int, bool, float, float, int>> out;
         for (auto& c : sim.screen()->children())
-            out.emplace_back(c->name(), c->position().x, c->position().y, c->opacity(), c->isVisible(), c->scaleX(),
-                             c->scaleY(), c->localZOrder());
+            out.emplace_back(c->name(), c->position().x, c->position().y, c->opacity(), c->isVisible(),
+                             c->scaleX(), c->scaleY(), c->localZOrder());
         return out;
     }
 };
@@ -333,7 +333,8 @@ TEST_F(SpaGestures, TheTowelDriesEveryDropWhereverItGoes) {
     EXPECT_EQ(named, 1);
     engine::Node* newest = nullptr;
     for (auto& c : sim.screen()->children())
-        if (c->type() == engine::NodeType::Particle && static_cast<engine::ParticleSystem*>(c.get())->file() == "Clean Stars.plist")
+        if (c->type() == engine::NodeType::Particle &&
+            static_cast<engine::ParticleSystem*>(c.get())->file() == "Clean Stars.plist")
             newest = c.get();
     EXPECT_EQ(node("cleanStars"), newest);
     EXPECT_EQ(node("cleanStars")->localZOrder(), 100);
@@ -437,7 +438,8 @@ TEST_F(SpaGestures, TheRemoverPopsEveryPimpleItsTipMeets) {
     EXPECT_FALSE(visible("openEyes"));
     EXPECT_TRUE(visible("closedEyes"));
     int met = 0;
-    for (int i = 0; i < 9; ++i) met += box("removerTip").intersectsRect(box("pimples[" + std::to_string(i) + "]"));
+    for (int i = 0; i < 9; ++i)
+        met += box("removerTip").intersectsRect(box("pimples[" + std::to_string(i) + "]"));
     ASSERT_GE(met, 1);
     EXPECT_EQ(countEffects(from, "Pimple Burst.mp3"), met);
     EXPECT_EQ(node("pimples[0]")->numberOfRunningActions(), 1);
@@ -581,7 +583,10 @@ TEST_F(SpaCucumbers, TheRemovalPutsBackWhateverToolTheFingerHolds) {
          [this] { expectAtView("tweezers", toView(230, 80)); }},
         {100, 5, [this] { return pointIn({"pimpleRemover"}, {"tweezers"}); },
          [this] { expectAtView("pimpleRemover", toView(570, 100)); }},
-        {13, 6, [this] { return pointIn({"steamer"}, {slice(0), slice(1)}); },
+        {13, 6,
+         [this] {
+             return pointIn({"steamer"}, {slice(0), slice(1)});
+         },
          [this] { expectAtView("steamer", toView(565, 145)); }},
     };
     const int showers[4] = {2, 5, 8, 102}, towels[4] = {3, 6, 9, 103};
@@ -612,7 +617,7 @@ TEST_F(SpaCucumbers, TheRemovalPutsBackWhateverToolTheFingerHolds) {
         }
         const size_t from = mark();
         const engine::Vec2 g = row.grip();
-        const engine::Vec2 face = heldSlice >= 0      ? eye(heldSlice)
+        const engine::Vec2 face = heldSlice >= 0  ? eye(heldSlice)
                                   : row.page <= 4 ? onFace(row.page - 1)
                                                   : engine::Vec2{384, 500};
         sim.down(g.x, g.y);

@@ -22,7 +22,8 @@ struct Expected {
 
 engine::Vec2 D(float x, float y) { return toView(x, y); }
 engine::Vec2 U(float x, float y) { return {x, y}; }
-Expected S(std::string name, const char* image, engine::Vec2 at, int z, bool visible = true, int opacity = 255) {
+Expected S(std::string name, const char* image, engine::Vec2 at, int z, bool visible = true,
+           int opacity = 255) {
     return {std::move(name), image, at, z, visible, opacity, FX, FY};
 }
 
@@ -52,7 +53,8 @@ std::vector<Expected> expectedLayout() {
         S("toolPanel", "spasection_toolpanel.png", D(383, 80.7084f), 10),
         S("treatmentPages[0].product", "shop_tray.png", D(175.3753f, 90), 10),
         S("treatmentPages[0].applier", "soap.png", {172.2351f * FX, 95 * FY - 1500}, 10, false),
-        {"treatmentPages[0].showerWater", "water_Shower.plist", U(2000, 2000), 10, true, 255, 0.6f * FX, 0.6f * FX},
+        {"treatmentPages[0].showerWater", "water_Shower.plist", U(2000, 2000), 10, true, 255, 0.6f * FX,
+         0.6f * FX},
         S("treatmentPages[0].shower", "spasection_shower.png", D(400, 85), 10),
         S("showerInHand", "spasection_shower_back.png", D(400, 90), 10, false),
         S("treatmentPages[0].towel", "spasection_towel.png", D(595, 80), 10),
@@ -67,7 +69,8 @@ std::vector<Expected> expectedLayout() {
         auto f = [&](const char* field) { return "treatmentPages[" + std::to_string(i) + "]." + field; };
         e.push_back(S(f("product"), bottles[i - 1], D(1524, 73.6986f), 10));
         e.push_back(S(f("applier"), appliers[i - 1], D(1524, 100.7142f), 10));
-        e.push_back({f("showerWater"), "water_Shower.plist", U(2000, 2000), 10, true, 255, 0.6f * FX, 0.6f * FX});
+        e.push_back(
+            {f("showerWater"), "water_Shower.plist", U(2000, 2000), 10, true, 255, 0.6f * FX, 0.6f * FX});
         e.push_back(S(f("shower"), "spasection_shower.png", D(1524, 90), 10));
         e.push_back(S(f("towel"), "spasection_towel.png", D(1524, 80), 10));
         e.push_back(S(f("towelInHand"), "spasection_towel-1.png", D(2000, 2000), 10));
@@ -92,13 +95,15 @@ std::vector<Expected> expectedLayout() {
                                     {293.1735f, 460.9945f}, {327.1051f, 387.2959f}, {395.9799f, 302.3444f},
                                     {466.938f, 396.157f},   {488.8746f, 462.0751f}, {391.0781f, 497.0874f}};
     for (int i = 0; i < 9; ++i)
-        e.push_back(S("pimples[" + std::to_string(i) + "]", "spasection_pimple.png", D(pimples[i].x, pimples[i].y), 9));
+        e.push_back(S("pimples[" + std::to_string(i) + "]", "spasection_pimple.png",
+                      D(pimples[i].x, pimples[i].y), 9));
     const engine::Vec2 drops[] = {{327.093f, 626.8114f},  {467.8619f, 625.813f},  {393.9832f, 546.9426f},
                                   {266.1931f, 473.064f},  {290.1537f, 377.2214f}, {392.9848f, 390.2001f},
                                   {488.8274f, 350.2657f}, {546.7323f, 500.0197f}, {332.0848f, 322.3116f},
                                   {437.911f, 477.0574f}};
     for (int i = 0; i < 10; ++i)
-        e.push_back(S("waterDrops[" + std::to_string(i) + "]", "water.png", D(drops[i].x, drops[i].y), 9, true, 0));
+        e.push_back(
+            S("waterDrops[" + std::to_string(i) + "]", "water.png", D(drops[i].x, drops[i].y), 9, true, 0));
     return e;
 }
 
@@ -130,7 +135,8 @@ TEST_F(SpaLayout, EveryMemberStartsWithItsPictureAndPlace) {
 TEST_F(SpaLayout, MembersDrawInCreationOrderWithinEachZ) {
     openSpa();
     std::vector<Expected> want = expectedLayout();
-    std::stable_sort(want.begin(), want.end(), [](const Expected& a, const Expected& b) { return a.z < b.z; });
+    std::stable_sort(want.begin(), want.end(),
+                     [](const Expected& a, const Expected& b) { return a.z < b.z; });
     std::map<std::string, bool> ours;
     for (auto& x : want) ours[x.name] = true;
 
@@ -167,8 +173,11 @@ TEST_F(SpaLayout, StartsOnPageOneWithNothingInHandAndTheChromeClosed) {
     EXPECT_EQ(menu->localZOrder(), 1000);
     EXPECT_NEAR(menu->position().x, 240, 1e-3);
     EXPECT_NEAR(menu->position().y, 160, 1e-3);
-    const std::pair<const char*, int> items[] = {{"settingsButton", 1001}, {"homeItem", 1002}, {"soundItem", 1003},
-                                                 {"restartItem", 1004}, {"nextItem", 1005}};
+    const std::pair<const char*, int> items[] = {{"settingsButton", 1001},
+                                                 {"homeItem", 1002},
+                                                 {"soundItem", 1003},
+                                                 {"restartItem", 1004},
+                                                 {"nextItem", 1005}};
     for (auto& [name, tag] : items) {
         engine::Node* item = node(name);
         ASSERT_NE(item, nullptr) << name;

@@ -14,13 +14,18 @@ struct At {
 std::string tp(int i, const char* field) { return "treatmentPages[" + std::to_string(i) + "]." + field; }
 
 std::vector<At> lotionRest(int i) {
-    return {{tp(i, "product"), D(155.3753f, 90)}, {tp(i, "applier"), D(225.2351f, 100.7142f)},
-            {tp(i, "shower"), D(400, 85)},         {tp(i, "towel"), D(595, 80)},
+    return {{tp(i, "product"), D(155.3753f, 90)},
+            {tp(i, "applier"), D(225.2351f, 100.7142f)},
+            {tp(i, "shower"), D(400, 85)},
+            {tp(i, "towel"), D(595, 80)},
             {tp(i, "faceMask"), D(391.9865f, 478.0558f)}};
 }
 std::vector<At> lotionLeftExit(int i) {
-    return {{tp(i, "product"), D(-500, 90)}, {tp(i, "applier"), D(-500, 100.7142f)}, {tp(i, "shower"), D(-500, 85)},
-            {tp(i, "towel"), D(-500, 80)},   {tp(i, "faceMask"), D(-500, 503.9742f)}};
+    return {{tp(i, "product"), D(-500, 90)},
+            {tp(i, "applier"), D(-500, 100.7142f)},
+            {tp(i, "shower"), D(-500, 85)},
+            {tp(i, "towel"), D(-500, 80)},
+            {tp(i, "faceMask"), D(-500, 503.9742f)}};
 }
 std::vector<At> join(std::vector<At> a, const std::vector<At>& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -28,7 +28,8 @@ protected:
 
     // A design point inside every box of `inside` and outside every box of `outside`, searched on a grid
     // over the first box, centre first; fails the test when there is none.
-    engine::Vec2 pointIn(std::initializer_list<std::string> inside, std::initializer_list<std::string> outside = {}) {
+    engine::Vec2 pointIn(std::initializer_list<std::string> inside,
+                         std::initializer_list<std::string> outside = {}) {
         std::vector<engine::Rect> in, out;
         for (auto& n : inside) in.push_back(box(n));
         for (auto& n : outside) out.push_back(box(n));

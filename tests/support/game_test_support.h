@@ -1,4 +1,5 @@
-// Helpers the game's test areas share: frame conversion, the look registry, the trace as JSON, a simulator fixture.
+// Helpers the game's test areas share: frame conversion, the look registry, the trace as JSON, a simulator
+// fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ inline std::vector<nlohmann::json> parseLines(const std::vector<std::string>& li
 }
 
 // Records of one kind, in order.
-inline std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& records, const std::string& kind) {
+inline std::vector<nlohmann::json> ofKind(const std::vector<nlohmann::json>& records,
+                                          const std::string& kind) {
     std::vector<nlohmann::json> out;
     for (auto& r : records)
         if (r.value("kind", "") == kind) out.push_back(r);

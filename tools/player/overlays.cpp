@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/director.h"
+#include "host/dump.h"
 #include "platform/ads.h"
 #include "tools/player/tiny_font.h"
-#include "host/dump.h"
 
 namespace player {
 
@@ -58,8 +58,10 @@ void drawAdStandIns(SDL_Renderer* r, int w, int h, double interstitialSecondsLef
         SDL_SetRenderDrawColor(r, 240, 240, 240, 255);
         SDL_RenderDrawRect(r, &close);
         int inset = close.w / 4;
-        SDL_RenderDrawLine(r, close.x + inset, close.y + inset, close.x + close.w - inset, close.y + close.h - inset);
-        SDL_RenderDrawLine(r, close.x + close.w - inset, close.y + inset, close.x + inset, close.y + close.h - inset);
+        SDL_RenderDrawLine(r, close.x + inset, close.y + inset, close.x + close.w - inset,
+                           close.y + close.h - inset);
+        SDL_RenderDrawLine(r, close.x + close.w - inset, close.y + inset, close.x + inset,
+                           close.y + close.h - inset);
     }
 }
 
@@ -72,25 +74,27 @@ void drawNodeOutlines(SDL_Renderer* r, int w, int h) {
         engine::Layer* layer = scene ? scene->layer() : nullptr;
         if (!layer) continue;
         const engine::Affine layerToWorld = layer->nodeToWorldTransform();
-        host::forEachNodeUnder(*layer, [&](const engine::Node& node, const engine::Affine& toLayer, int, int) {
-            const engine::Size size = node.contentSize();
-            const engine::Rect box =
-                engine::transformRect(engine::Rect(0, 0, size.width, size.height), layerToWorld * toLayer);
-            SDL_FRect px{box.minX() * sx, (view.height - box.maxY()) * sy, box.size.width * sx,
-                         box.size.height * sy};
-            if (px.w < 1) px.w = 1;
-            if (px.h < 1) px.h = 1;
-            bool shown = node.isVisible() && node.opacity() > 0;
-            SDL_SetRenderDrawColor(r, shown ? 0 : 255, 255, shown ? 80 : 0, 255);
-            SDL_RenderDrawRectF(r, &px);
-            if (!node.name().empty()) {
-                SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
-                SDL_Rect back{int(px.x), int(px.y) - kGlyphHeight - 2, textWidth(node.name()) + 2, kGlyphHeight + 2};
-                SDL_RenderFillRect(r, &back);
-                SDL_SetRenderDrawColor(r, shown ? 120 : 255, 255, shown ? 160 : 80, 255);
-                drawText(r, back.x + 1, back.y + 1, node.name());
-            }
-        });
+        host::forEachNodeUnder(
+            *layer, [&](const engine::Node& node, const engine::Affine& toLayer, int, int) {
+                const engine::Size size = node.contentSize();
+                const engine::Rect box = engine::transformRect(engine::Rect(0, 0, size.width, size.height),
+                                                               layerToWorld * toLayer);
+                SDL_FRect px{box.minX() * sx, (view.height - box.maxY()) * sy, box.size.width * sx,
+                             box.size.height * sy};
+                if (px.w < 1) px.w = 1;
+                if (px.h < 1) px.h = 1;
+                bool shown = node.isVisible() && node.opacity() > 0;
+                SDL_SetRenderDrawColor(r, shown ? 0 : 255, 255, shown ? 80 : 0, 255);
+                SDL_RenderDrawRectF(r, &px);
+                if (!node.name().empty()) {
+                    SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
+                    SDL_Rect back{int(px.x), int(px.y) - kGlyphHeight - 2, textWidth(node.name()) + 2,
+                                  kGlyphHeight + 2};
+                    SDL_RenderFillRect(r, &back);
+                    SDL_SetRenderDrawColor(r, shown ? 120 : 255, 255, shown ? 160 : 80, 255);
+                    drawText(r, back.x + 1, back.y + 1, node.name());
+                }
+            });
     }
 }
 

@@ -7,7 +7,8 @@ namespace player {
 
 // The shown banners as 320 x 50 strips at the top centre, sized as on a 360 x 640 phone; a shown
 // interstitial over the whole window with its close control.
-void drawAdStandIns(SDL_Renderer* renderer, int windowWidth, int windowHeight, double interstitialSecondsLeft);
+void drawAdStandIns(SDL_Renderer* renderer, int windowWidth, int windowHeight,
+                    double interstitialSecondsLeft);
 
 // The close control of the interstitial, in window pixels.
 SDL_Rect interstitialCloseBox(int windowWidth, int windowHeight);

@@ -55,16 +55,35 @@ void ScriptWriter::touch(const char* type, float x, float y) {
 void ScriptWriter::command(const host::ScriptCommand& c) {
     using Kind = host::ScriptCommand::Kind;
     switch (c.kind) {
-        case Kind::Down: touch("down", float(c.num[0]), float(c.num[1])); break;
-        case Kind::Move: touch("move", float(c.num[0]), float(c.num[1])); break;
-        case Kind::Up: touch("up", float(c.num[0]), float(c.num[1])); break;
-        case Kind::Key: command("key " + c.text); break;
-        case Kind::Background: command("background"); break;
-        case Kind::Foreground: command("foreground"); break;
-        case Kind::Set: command("set " + c.text + " " + std::to_string(int64_t(c.num[0]))); break;
-        case Kind::Dump: command("dump"); break;
-        case Kind::Screenshot: command("screenshot " + c.text); break;
-        default: break;  // the recording holds single commands only
+        case Kind::Down:
+            touch("down", float(c.num[0]), float(c.num[1]));
+            break;
+        case Kind::Move:
+            touch("move", float(c.num[0]), float(c.num[1]));
+            break;
+        case Kind::Up:
+            touch("up", float(c.num[0]), float(c.num[1]));
+            break;
+        case Kind::Key:
+            command("key " + c.text);
+            break;
+        case Kind::Background:
+            command("background");
+            break;
+        case Kind::Foreground:
+            command("foreground");
+            break;
+        case Kind::Set:
+            command("set " + c.text + " " + std::to_string(int64_t(c.num[0])));
+            break;
+        case Kind::Dump:
+            command("dump");
+            break;
+        case Kind::Screenshot:
+            command("screenshot " + c.text);
+            break;
+        default:
+            break;  // the recording holds single commands only
     }
 }
 

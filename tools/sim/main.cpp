@@ -138,7 +138,8 @@ int runMonkey(const CommandLine& cl) {
     mo.inputs = cl.monkey;
     mo.sim = cl.options;
     if (cl.monkeyDrawEvery > 0) {
-        if (!sim::screenshotsAvailable()) return fail(2, "--monkey-full draws frames, which this build cannot");
+        if (!sim::screenshotsAvailable())
+            return fail(2, "--monkey-full draws frames, which this build cannot");
         mo.sim.particles = true;
         mo.drawEvery = cl.monkeyDrawEvery;
         mo.farTouches = true;
@@ -208,7 +209,8 @@ int runScript(CommandLine& cl) {
             return true;
         }))
         return fail(2, "script " + scriptName + ": " + error);
-    if (firstScreenshot && !sim::screenshotsAvailable())  // loads the drawing module, before any image is read
+    if (firstScreenshot &&
+        !sim::screenshotsAvailable())  // loads the drawing module, before any image is read
         return fail(2, "script " + scriptName + ": line " + std::to_string(firstScreenshot) +
                            ": screenshots need the rendering backend, which this build lacks");
     cl.options.particles = firstScreenshot != 0;

@@ -229,7 +229,8 @@ private:
     Point anywhere() {
         // Far beyond the frame's edges (within what a script takes): no screen may mind a stray finger.
         if (options_.farTouches && random_.chance(0.1))
-            return {tenth(-20000 + random_.unit() * (40000 + kDesignW)), tenth(-20000 + random_.unit() * (40000 + kDesignH))};
+            return {tenth(-20000 + random_.unit() * (40000 + kDesignW)),
+                    tenth(-20000 + random_.unit() * (40000 + kDesignH))};
         return {tenth(-40 + random_.unit() * (80 + kDesignW)), tenth(-40 + random_.unit() * (80 + kDesignH))};
     }
 

@@ -29,7 +29,7 @@ struct MonkeyViolation {
 
 struct MonkeyReport {
     long long inputs = 0;
-    long long launches = 0;  // the first launch and every start after the game ended itself
+    long long launches = 0;     // the first launch and every start after the game ended itself
     long long framesDrawn = 0;  // frames drawn through the software renderer (full mode)
     uint64_t frames = 0;
     std::set<std::string> screens;            // every screen class that became the running screen

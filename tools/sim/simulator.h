@@ -28,10 +28,10 @@ struct SimOptions {
 };
 
 // The script reader and the mapping live in the host layer; the simulator's names stay for its users.
-using host::ScriptCommand;
-using host::parseScript;
 using host::checkScript;
 using host::designToView;
+using host::parseScript;
+using host::ScriptCommand;
 
 class Simulator {
 public:
@@ -57,7 +57,7 @@ public:
     void background();
     void foreground();
     bool set(const std::string& name, int64_t value);  // false for an unknown name
-    std::string dump();                                 // the dump record's JSON line (also traced)
+    std::string dump();                                // the dump record's JSON line (also traced)
     bool screenshot(const std::string& path, std::string& error);
     // Draws the frame as a screenshot would, into nothing: the drawing code run without writing a file.
     bool drawFrame(std::string& error);
@@ -80,9 +80,9 @@ public:
     uint64_t frame() const;
 
     // Inspection for tests.
-    engine::Layer* screen() const;                         // the running screen's layer (outgoing during a fade)
+    engine::Layer* screen() const;  // the running screen's layer (outgoing during a fade)
     std::string screenClass() const;
-    engine::Node* node(const std::string& name) const;     // by dump name under the running screen, or null
+    engine::Node* node(const std::string& name) const;  // by dump name under the running screen, or null
     engine::StateList state() const;
     std::vector<std::string> timers() const;
 

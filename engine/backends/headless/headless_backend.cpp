@@ -2,12 +2,12 @@
 // It uses no image, display or sound library, so a headless run loads none of them.
 #include "engine/backends/headless/headless_backend.h"
 
+#include <cstring>
+
 #include "engine/asset_file.h"
 #include "engine/director.h"
 #include "engine/image_check.h"
 #include "engine/log.h"
-
-#include <cstring>
 
 namespace engine {
 

@@ -17,16 +17,17 @@ constexpr int kCheckCell = 8;  // pixels per check of the placeholder
 
 SDL_BlendMode customMode(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Additive:  // GL (ONE, ONE)
-        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    case BlendMode::Premultiplied:  // GL (ONE, ONE_MINUS_SRC_ALPHA)
-        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    case BlendMode::Alpha:
-    default:
-        return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:  // GL (ONE, ONE)
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        case BlendMode::Premultiplied:  // GL (ONE, ONE_MINUS_SRC_ALPHA)
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        case BlendMode::Alpha:
+        default:
+            return SDL_BLENDMODE_BLEND;
     }
 }
 
@@ -57,11 +58,16 @@ SDL_Color vertexColour(const DrawVertex& v, BlendMode mode, bool custom) {
 Uint32 withAlpha(Uint32 format) {
     if (SDL_ISPIXELFORMAT_ALPHA(format) && SDL_BITSPERPIXEL(format) == 32) return format;
     switch (format) {
-    case SDL_PIXELFORMAT_RGB888: return SDL_PIXELFORMAT_ARGB8888;
-    case SDL_PIXELFORMAT_BGR888: return SDL_PIXELFORMAT_ABGR8888;
-    case SDL_PIXELFORMAT_RGBX8888: return SDL_PIXELFORMAT_RGBA8888;
-    case SDL_PIXELFORMAT_BGRX8888: return SDL_PIXELFORMAT_BGRA8888;
-    default: return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_RGB888:
+            return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+            return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+            return SDL_PIXELFORMAT_BGRA8888;
+        default:
+            return SDL_PIXELFORMAT_ARGB8888;
     }
 }
 
@@ -117,9 +123,11 @@ void QuadPainter::forgetUploads() {
 
 SDL_Texture* QuadPainter::checks() {
     if (checks_) return checks_;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, textureFormat_);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, textureFormat_);
     if (!s) return nullptr;
-    const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+    const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255),
+                 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
     for (int y = 0; y < kPlaceholderSize; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < kPlaceholderSize; ++x)
@@ -176,7 +184,8 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool*
         const Uint32 alpha = surface->format->Amask;
         bool all = alpha != 0 && SDL_LockSurface(surface) == 0;
         for (int y = 0; all && y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                              y * surface->pitch);
             for (int x = 0; all && x < surface->w; ++x) all = (row[x] & alpha) == alpha;
         }
         if (alpha != 0) SDL_UnlockSurface(surface);
@@ -305,7 +314,8 @@ void QuadPainter::dropCache() {
 bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) {
     if (!cache_ || cacheWidth_ != outputWidth || cacheHeight_ != outputHeight) {
         if (cache_) SDL_DestroyTexture(cache_);
-        cache_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, outputWidth, outputHeight);
+        cache_ =
+            SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, outputWidth, outputHeight);
         cacheWidth_ = outputWidth;
         cacheHeight_ = outputHeight;
         if (!cache_) return false;
@@ -330,14 +340,17 @@ void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHei
         // The run the previous frame drew the same: only quads that have stood still for a frame are
         // worth keeping, or a moving backdrop would be redrawn twice every frame.
         size_t still = 0;
-        while (still < inView_.size() && still < previous_.size() && sameQuad(*inView_[still], previous_[still]))
+        while (still < inView_.size() && still < previous_.size() &&
+               sameQuad(*inView_[still], previous_[still]))
             ++still;
         size_t valid = 0;
-        if (cache_ && cacheWidth_ == outputWidth && cacheHeight_ == outputHeight && cached_.size() <= inView_.size()) {
+        if (cache_ && cacheWidth_ == outputWidth && cacheHeight_ == outputHeight &&
+            cached_.size() <= inView_.size()) {
             while (valid < cached_.size() && sameQuad(*inView_[valid], cached_[valid])) ++valid;
         }
         if (valid < cached_.size()) cached_.clear();  // something under the kept picture has changed
-        if (still >= kCacheRun && still >= cached_.size() + kCacheRun && !rebuildCache(still, outputWidth, outputHeight))
+        if (still >= kCacheRun && still >= cached_.size() + kCacheRun &&
+            !rebuildCache(still, outputWidth, outputHeight))
             dropCache();
         previous_.clear();
         for (const DrawQuad* q : inView_) previous_.push_back(*q);
@@ -370,7 +383,8 @@ void QuadPainter::drawQuads(const DrawQuad* const* first, const DrawQuad* const*
             tex = custom ? premultipliedFor(q.texture) : textureFor(q.texture);
             if (!tex) continue;
         }
-        if (!indices_.empty() && (tex != batchTexture || blend != batchBlend)) flush(batchTexture, batchBlend);
+        if (!indices_.empty() && (tex != batchTexture || blend != batchBlend))
+            flush(batchTexture, batchBlend);
         batchTexture = tex;
         batchBlend = blend;
         int base = int(vertices_.size());

@@ -20,8 +20,12 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) return false;
     rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size()); };
-    rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 { return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size()); };
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64, int) -> Sint64 {
+        return Sint64(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size());
+    };
     rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
     rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
         auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
@@ -75,7 +79,8 @@ bool drawOffscreen(const DrawList& list, int width, int height, std::string& err
     return surface != nullptr;
 }
 
-bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path, std::string& error) {
+bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path,
+                     std::string& error) {
     SDL_Surface* surface = drawToSurface(list, width, height, error);
     if (!surface) return false;
     std::vector<uint8_t> png;

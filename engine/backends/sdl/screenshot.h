@@ -9,7 +9,8 @@ namespace engine::sdl {
 
 // Draws the list into a width x height picture (the view stretched over it) and writes it as PNG.
 // Returns false with a clear message when drawing or writing fails.
-bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path, std::string& error);
+bool writeScreenshot(const DrawList& list, int width, int height, const std::string& path,
+                     std::string& error);
 
 // Draws the list as a screenshot would and keeps nothing: the drawing code exercised without a file.
 bool drawOffscreen(const DrawList& list, int width, int height, std::string& error);

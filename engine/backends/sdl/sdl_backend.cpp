@@ -1,11 +1,11 @@
 // The SDL backend of the desktop player: images decoded with SDL_image, frames drawn with an SDL renderer.
 #include "engine/backends/sdl/sdl_backend.h"
 
-#include "engine/image_check.h"
-
 #include <SDL_image.h>
 
 #include <cstring>
+
+#include "engine/image_check.h"
 
 namespace engine::sdl {
 
@@ -46,7 +46,8 @@ SDL_Surface* loadCheckedImage(const std::string& path) {
 
 }  // namespace
 
-bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
+bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height,
+                      std::vector<uint8_t>& rgba) {
     int w = 0, h = 0;
     ImageFormat format;
     std::string why;

@@ -40,7 +40,9 @@ public:
     // Frames the host skips drawing (several game steps in one display frame) pass through quietly.
     void setDrawing(bool on) { drawing_ = on; }
     // Drawn over every frame after the scene: the ad stand-ins and the debug overlay.
-    void setOverlay(std::function<void(SDL_Renderer*, const DrawList&)> overlay) { overlay_ = std::move(overlay); }
+    void setOverlay(std::function<void(SDL_Renderer*, const DrawList&)> overlay) {
+        overlay_ = std::move(overlay);
+    }
     // Called once, right after the first picture is shown.
     void setFirstPresentHook(std::function<void()> hook) { firstPresent_ = std::move(hook); }
 

@@ -33,8 +33,8 @@ struct CharacterLayer {
     const char* image;  // image at creation on the dress-up screen
     float x, y;         // design frame
     int z;
-    bool visible;             // visible at creation
-    bool emptyInShowcase;     // the showcase starts this one as an empty sprite
+    bool visible;          // visible at creation
+    bool emptyInShowcase;  // the showcase starts this one as an empty sprite
 };
 
 // The character in creation order. The dress-up screen's next button is created between the earrings

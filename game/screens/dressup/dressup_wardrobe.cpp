@@ -28,20 +28,20 @@ const std::array<DressUpScene::WardrobeCategory, 8>& DressUpScene::wardrobeCateg
     static const std::array<WardrobeCategory, 8> kCategories = {{
         {&D::hairButton, &D::hairSprite, &D::hairIndex, &D::hairChosen, 9, "dressup_hair_", &BRIDGE_DU_HAIR,
          &D::Particalhair},
-        {&D::dressButton, &D::dressSprite, &D::dressIndex, &D::dressChosen, 10, "dressup_dress_", &BRIDGE_DU_DRESS,
-         &D::Particaldress},
-        {&D::earringsButton, &D::earringsSprite, &D::earringsIndex, &D::earringsChosen, 10, "dressup_earings_",
-         &BRIDGE_DU_EARING, &D::Particalearring},
-        {&D::necklaceButton, &D::necklaceSprite, &D::necklaceIndex, &D::necklaceChosen, 10, "dressup_necklace_",
-         &BRIDGE_DU_NECKLESS, &D::ParticalNeckless},
-        {&D::stockingsButton, &D::stockingsSprite, &D::stockingsIndex, &D::stockingsChosen, 8, "dressup_stockings_",
-         &BRIDGE_DU_STOCKINGS, &D::ParticalShoe},
-        {&D::shoesButton, &D::shoesSprite, &D::shoesIndex, &D::shoesChosen, 10, "dressup_shoes_", &BRIDGE_DU_SHOE,
-         &D::ParticalShoe},
+        {&D::dressButton, &D::dressSprite, &D::dressIndex, &D::dressChosen, 10, "dressup_dress_",
+         &BRIDGE_DU_DRESS, &D::Particaldress},
+        {&D::earringsButton, &D::earringsSprite, &D::earringsIndex, &D::earringsChosen, 10,
+         "dressup_earings_", &BRIDGE_DU_EARING, &D::Particalearring},
+        {&D::necklaceButton, &D::necklaceSprite, &D::necklaceIndex, &D::necklaceChosen, 10,
+         "dressup_necklace_", &BRIDGE_DU_NECKLESS, &D::ParticalNeckless},
+        {&D::stockingsButton, &D::stockingsSprite, &D::stockingsIndex, &D::stockingsChosen, 8,
+         "dressup_stockings_", &BRIDGE_DU_STOCKINGS, &D::ParticalShoe},
+        {&D::shoesButton, &D::shoesSprite, &D::shoesIndex, &D::shoesChosen, 10, "dressup_shoes_",
+         &BRIDGE_DU_SHOE, &D::ParticalShoe},
         {&D::bagButton, &D::bagSprite, &D::bagIndex, &D::bagChosen, 10, "dressup_bag_", &BRIDGE_DU_BAG,
          &D::ParticalBag},
-        {&D::gloveButton, &D::gloveSprite, &D::gloveIndex, &D::gloveChosen, 10, "dressup_glove_", &BRIDGE_DU_GLOVE,
-         &D::Particalbreclet},
+        {&D::gloveButton, &D::gloveSprite, &D::gloveIndex, &D::gloveChosen, 10, "dressup_glove_",
+         &BRIDGE_DU_GLOVE, &D::Particalbreclet},
     }};
     return kCategories;
 }
@@ -108,8 +108,9 @@ void DressUpScene::runItemCycle(const WardrobeCategory& category) {
 }
 
 void DressUpScene::pulse(engine::Sprite* button) {
-    button->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f * frameScaleX, 1.2f * frameScaleY),
-                                               engine::ScaleTo::create(0.2f, frameScaleX, frameScaleY)));
+    button->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.2f * frameScaleX, 1.2f * frameScaleY),
+                                 engine::ScaleTo::create(0.2f, frameScaleX, frameScaleY)));
 }
 
 void DressUpScene::showNextButton() {

@@ -11,7 +11,9 @@ namespace {
 constexpr float kReturnSeconds = 0.3f;
 
 bool contains(const engine::Node* n, engine::Vec2 p) { return n->boundingBox().containsPoint(p); }
-bool meet(const engine::Node* a, const engine::Node* b) { return a->boundingBox().intersectsRect(b->boundingBox()); }
+bool meet(const engine::Node* a, const engine::Node* b) {
+    return a->boundingBox().intersectsRect(b->boundingBox());
+}
 
 std::unique_ptr<engine::Action> slideBack(engine::Vec2 to, float seconds = kReturnSeconds) {
     return engine::EaseSineIn::create(engine::MoveTo::create(seconds, to));

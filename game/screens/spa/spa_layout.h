@@ -55,14 +55,30 @@ struct TreatmentPageLayout {
 };
 
 constexpr TreatmentPageLayout kTreatmentPages[4] = {
-    {"spasection_shop_mask.png", 100, {"shop_tray.png", {175.3753f, 90}},
-     {"soap.png", {172.2351f, 95, -1500}}, {400, 85}, {595, 80}},
-    {"spasection_lotion_mask.png", 0, {"spasection_lotion.png", {1524, 73.6986f}},
-     {"spasection_lotion_aaply.png", {1524, 100.7142f}}, {1524, 90}, {1524, 80}},
-    {"spasection_lostion-2_mask.png", 0, {"spasection_lotion-2.png", {1524, 73.6986f}},
-     {"spasection_lotion-2_applier.png", {1524, 100.7142f}}, {1524, 90}, {1524, 80}},
-    {"spasection_lotion-3_mask.png", 0, {"spasection_lotion_3.png", {1524, 73.6986f}},
-     {"spasection_lotion-3_applier.png", {1524, 100.7142f}}, {1524, 90}, {1524, 80}},
+    {"spasection_shop_mask.png",
+     100,
+     {"shop_tray.png", {175.3753f, 90}},
+     {"soap.png", {172.2351f, 95, -1500}},
+     {400, 85},
+     {595, 80}},
+    {"spasection_lotion_mask.png",
+     0,
+     {"spasection_lotion.png", {1524, 73.6986f}},
+     {"spasection_lotion_aaply.png", {1524, 100.7142f}},
+     {1524, 90},
+     {1524, 80}},
+    {"spasection_lostion-2_mask.png",
+     0,
+     {"spasection_lotion-2.png", {1524, 73.6986f}},
+     {"spasection_lotion-2_applier.png", {1524, 100.7142f}},
+     {1524, 90},
+     {1524, 80}},
+    {"spasection_lotion-3_mask.png",
+     0,
+     {"spasection_lotion_3.png", {1524, 73.6986f}},
+     {"spasection_lotion-3_applier.png", {1524, 100.7142f}},
+     {1524, 90},
+     {1524, 80}},
 };
 
 // The tools a page turn slides; pages 1 to 4 use the first four for their own record's tools.
@@ -76,10 +92,22 @@ struct Slide {
 // Rest positions on the panel of the tools of each page, index page - 1.
 inline const std::array<std::vector<Slide>, 6>& restPositions() {
     static const std::array<std::vector<Slide>, 6> kRest = {{
-        {{Product, {175.3753f, 90}}, {Applier, {172.2351f, 95, -1500}}, {Shower, {400, 85}}, {Towel, {595, 80}}},
-        {{Product, {155.3753f, 90}}, {Applier, {225.2351f, 100.7142f}}, {Shower, {400, 85}}, {Towel, {595, 80}}},
-        {{Product, {155.3753f, 90}}, {Applier, {225.2351f, 100.7142f}}, {Shower, {400, 85}}, {Towel, {595, 80}}},
-        {{Product, {155.3753f, 90}}, {Applier, {225.2351f, 100.7142f}}, {Shower, {400, 85}}, {Towel, {595, 80}}},
+        {{Product, {175.3753f, 90}},
+         {Applier, {172.2351f, 95, -1500}},
+         {Shower, {400, 85}},
+         {Towel, {595, 80}}},
+        {{Product, {155.3753f, 90}},
+         {Applier, {225.2351f, 100.7142f}},
+         {Shower, {400, 85}},
+         {Towel, {595, 80}}},
+        {{Product, {155.3753f, 90}},
+         {Applier, {225.2351f, 100.7142f}},
+         {Shower, {400, 85}},
+         {Towel, {595, 80}}},
+        {{Product, {155.3753f, 90}},
+         {Applier, {225.2351f, 100.7142f}},
+         {Shower, {400, 85}},
+         {Towel, {595, 80}}},
         {{Tweezers, {230, 80}}, {Remover, {570, 80}}},
         {{Tray, {230, 90}}, {Slice0, {180, 105}}, {Slice1, {280, 105}}, {Steamer, {565, 145}}},
     }};
@@ -97,9 +125,13 @@ struct PageTurn {
 };
 
 inline const PageTurn& removePhase1() {
-    static const PageTurn t{1, true, {-500, 516.9709f},
-                            {{Product, {-500, 80}}, {Applier, {-500, 95}}, {Shower, {-500, 85}}, {Towel, {-500, 80}}},
-                            2, false};
+    static const PageTurn t{
+        1,
+        true,
+        {-500, 516.9709f},
+        {{Product, {-500, 80}}, {Applier, {-500, 95}}, {Shower, {-500, 85}}, {Towel, {-500, 80}}},
+        2,
+        false};
     return t;
 }
 inline std::vector<Slide> lotionExitLeft() {
@@ -122,25 +154,36 @@ inline const PageTurn& removePhase4() {
     return t;
 }
 inline const PageTurn& returnPhase1() {
-    static const PageTurn t{2, true, {1385, 503.9742f},
-                            {{Product, {1524, 73.6986f}}, {Applier, {1524, 100.7142f}}, {Shower, {1524, 85}},
+    static const PageTurn t{2,
+                            true,
+                            {1385, 503.9742f},
+                            {{Product, {1524, 73.6986f}},
+                             {Applier, {1524, 100.7142f}},
+                             {Shower, {1524, 85}},
                              {Towel, {1524, 80}}},
-                            1, false};
+                            1,
+                            false};
     return t;
 }
 inline const PageTurn& returnPhase2() {
-    static const PageTurn t{3, true, {1385, 503.9742f},
-                            {{Product, {1524, 90}}, {Applier, {1524, 100.7142f}}, {Shower, {1524, 85}},
-                             {Towel, {1524, 80}}},
-                            2, false};
+    static const PageTurn t{
+        3,
+        true,
+        {1385, 503.9742f},
+        {{Product, {1524, 90}}, {Applier, {1524, 100.7142f}}, {Shower, {1524, 85}}, {Towel, {1524, 80}}},
+        2,
+        false};
     return t;
 }
 // Page 4's applier leaves to the left while its bottle, shower and towel go right.
 inline const PageTurn& returnPhase3() {
-    static const PageTurn t{4, true, {-500, 503.9742f},
-                            {{Product, {1536, 90}}, {Applier, {-500, 100.7142f}}, {Shower, {1536, 85}},
-                             {Towel, {1536, 80}}},
-                            3, false};
+    static const PageTurn t{
+        4,
+        true,
+        {-500, 503.9742f},
+        {{Product, {1536, 90}}, {Applier, {-500, 100.7142f}}, {Shower, {1536, 85}}, {Towel, {1536, 80}}},
+        3,
+        false};
     return t;
 }
 inline const PageTurn& returnPhase3_1() {
@@ -148,9 +191,10 @@ inline const PageTurn& returnPhase3_1() {
     return t;
 }
 inline const PageTurn& returnPhase4() {
-    static const PageTurn t{6, false, {},
-                            {{Tray, {1524, 90}}, {Slice0, {1524, 105}}, {Slice1, {1524, 105}}, {Steamer, {1524, 145}}},
-                            5, true};
+    static const PageTurn t{
+        6,  false,
+        {}, {{Tray, {1524, 90}}, {Slice0, {1524, 105}}, {Slice1, {1524, 105}}, {Steamer, {1524, 145}}},
+        5,  true};
     return t;
 }
 

@@ -20,20 +20,15 @@ struct ArrowTurn {
 
 // By the new pageIndex, 1 to 5.
 constexpr ArrowTurn kForward[6] = {
-    {nullptr, kUnchanged, kUnchanged},
-    {&SpaScene::Remove_Phase_1, 255, 255},
-    {&SpaScene::Remove_Phase_2, 255, 255},
-    {&SpaScene::Remove_Phase_3, 255, 255},
-    {&SpaScene::Remove_Phase_3_1, 255, 255},
-    {&SpaScene::Remove_Phase_4, 255, 100},
+    {nullptr, kUnchanged, kUnchanged},       {&SpaScene::Remove_Phase_1, 255, 255},
+    {&SpaScene::Remove_Phase_2, 255, 255},   {&SpaScene::Remove_Phase_3, 255, 255},
+    {&SpaScene::Remove_Phase_3_1, 255, 255}, {&SpaScene::Remove_Phase_4, 255, 100},
 };
 
 // By the new pageIndex, 0 to 4.
 constexpr ArrowTurn kBackward[5] = {
-    {&SpaScene::Return_Phase_1, 100, 255},
-    {&SpaScene::Return_Phase_2, kUnchanged, 255},
-    {&SpaScene::Return_Phase_3, kUnchanged, 255},
-    {&SpaScene::Return_Phase_3_1, kUnchanged, 255},
+    {&SpaScene::Return_Phase_1, 100, 255},        {&SpaScene::Return_Phase_2, kUnchanged, 255},
+    {&SpaScene::Return_Phase_3, kUnchanged, 255}, {&SpaScene::Return_Phase_3_1, kUnchanged, 255},
     {&SpaScene::Return_Phase_4, kUnchanged, 255},
 };
 
@@ -83,16 +78,26 @@ void SpaScene::pressPrevArrow() {
 
 engine::Node* SpaScene::pageTool(int onPage, int tool) const {
     switch (tool) {
-        case spa::Product: return treatmentPages[onPage - 1].product;
-        case spa::Applier: return treatmentPages[onPage - 1].applier;
-        case spa::Shower: return treatmentPages[onPage - 1].shower;
-        case spa::Towel: return treatmentPages[onPage - 1].towel;
-        case spa::Tweezers: return tweezers;
-        case spa::Remover: return pimpleRemover;
-        case spa::Tray: return cucumberTray;
-        case spa::Slice0: return cucumberSlices[0];
-        case spa::Slice1: return cucumberSlices[1];
-        case spa::Steamer: return steamer;
+        case spa::Product:
+            return treatmentPages[onPage - 1].product;
+        case spa::Applier:
+            return treatmentPages[onPage - 1].applier;
+        case spa::Shower:
+            return treatmentPages[onPage - 1].shower;
+        case spa::Towel:
+            return treatmentPages[onPage - 1].towel;
+        case spa::Tweezers:
+            return tweezers;
+        case spa::Remover:
+            return pimpleRemover;
+        case spa::Tray:
+            return cucumberTray;
+        case spa::Slice0:
+            return cucumberSlices[0];
+        case spa::Slice1:
+            return cucumberSlices[1];
+        case spa::Steamer:
+            return steamer;
     }
     return nullptr;
 }
@@ -109,7 +114,8 @@ void SpaScene::turnPage(const spa::PageTurn& turn) {
         mask->setOpacity(0);
     }
     for (const auto& slide : turn.leavingTools)
-        pageTool(turn.leavingPage, slide.tool)->runAction(engine::MoveTo::create(kSlideSeconds, at(slide.to)));
+        pageTool(turn.leavingPage, slide.tool)
+            ->runAction(engine::MoveTo::create(kSlideSeconds, at(slide.to)));
 
     if (turn.enteringPage <= 4) {
         engine::Sprite* mask = treatmentPages[turn.enteringPage - 1].faceMask;
@@ -117,7 +123,8 @@ void SpaScene::turnPage(const spa::PageTurn& turn) {
         mask->setOpacity(0);
     }
     for (const auto& slide : spa::restPositions()[turn.enteringPage - 1])
-        pageTool(turn.enteringPage, slide.tool)->runAction(engine::MoveTo::create(kSlideSeconds, at(slide.to)));
+        pageTool(turn.enteringPage, slide.tool)
+            ->runAction(engine::MoveTo::create(kSlideSeconds, at(slide.to)));
 }
 
 void SpaScene::Remove_Phase_1() { turnPage(spa::removePhase1()); }
