@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdint>
@@ -266,5 +267,23 @@ inline void forEachNode(const engine::Node* root, const std::function<void(const
     do {                                                                                            \
         if (!std::filesystem::exists(path)) GTEST_SKIP() << "build this program first: " << (path); \
     } while (0)
+
+// A 32-bit value in big-endian byte order, as PNG and big-endian TIFF store them.
+inline uint32_t bigEndian(uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24);
+}
+
+// One PNG chunk: length, type, data and the checksum over type and data.
+inline std::string pngChunk(const char* type, const std::string& data) {
+    std::string out;
+    const uint32_t len = bigEndian(uint32_t(data.size()));
+    out.append(reinterpret_cast<const char*>(&len), 4);
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    const uint32_t crc =
+        bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    out.append(reinterpret_cast<const char*>(&crc), 4);
+    return out;
+}
 
 }  // namespace faults

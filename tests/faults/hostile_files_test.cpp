@@ -136,20 +136,6 @@ TEST(HostileInput, ParticleFilesAskingForAbsurdMemoryAreBounded) {
     }
 }
 
-uint32_t bigEndian(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24); }
-
-std::string pngChunk(const char* type, const std::string& data) {
-    std::string out;
-    const uint32_t len = bigEndian(uint32_t(data.size()));
-    out.append(reinterpret_cast<const char*>(&len), 4);
-    const std::string body = std::string(type, 4) + data;
-    out += body;
-    const uint32_t crc =
-        bigEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-    out.append(reinterpret_cast<const char*>(&crc), 4);
-    return out;
-}
-
 // A PNG whose header claims width x height pixels and whose data holds two rows.
 std::string pngClaiming(uint32_t width, uint32_t height) {
     std::string ihdr;

@@ -111,8 +111,6 @@ size_t errorsContaining(const std::vector<json>& records, const std::string& tex
 
 // --- bytes of the formats that must be refused by their signature
 
-uint32_t be32(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xff00) | ((v << 8) & 0xff0000) | (v << 24); }
-
 std::string svgClaiming(int w, int h) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
            std::to_string(h) + "\"><rect width=\"100%\" height=\"100%\" fill=\"red\"/></svg>";
@@ -154,21 +152,9 @@ std::string tiffClaiming(uint32_t w, uint32_t h, uint32_t secondWidth = 0) {
     return t;
 }
 
-std::string pngChunk(const char* type, const std::string& data) {
-    std::string out;
-    const uint32_t len = be32(uint32_t(data.size()));
-    out.append(reinterpret_cast<const char*>(&len), 4);
-    const std::string body = std::string(type, 4) + data;
-    out += body;
-    const uint32_t crc =
-        be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-    out.append(reinterpret_cast<const char*>(&crc), 4);
-    return out;
-}
-
 std::string pngClaiming(uint32_t w, uint32_t h) {
     std::string ihdr;
-    const uint32_t bw = be32(w), bh = be32(h);
+    const uint32_t bw = bigEndian(w), bh = bigEndian(h);
     ihdr.append(reinterpret_cast<const char*>(&bw), 4);
     ihdr.append(reinterpret_cast<const char*>(&bh), 4);
     ihdr += std::string("\x08\x06\x00\x00\x00", 5);

@@ -1,4 +1,4 @@
-// Embedded particle images as editors write them (gzip, then base64) and back, for the TIFF tests.
+// Embedded particle images as editors write them (gzip, then base64) and back, for the particle image tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +11,12 @@
 
 namespace particletest {
 
-inline std::string gzipBytes(const std::vector<uint8_t>& bytes) {
+// Bytes compressed as a property list embeds them: gzip, or a plain zlib stream.
+inline std::string compress(const std::string& bytes, bool gzip) {
     z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
     std::string out(deflateBound(&zs, uLong(bytes.size())) + 32, '\0');
-    zs.next_in = const_cast<Bytef*>(bytes.data());
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     zs.avail_in = uInt(bytes.size());
     zs.next_out = reinterpret_cast<Bytef*>(out.data());
     zs.avail_out = uInt(out.size());
@@ -23,6 +24,10 @@ inline std::string gzipBytes(const std::vector<uint8_t>& bytes) {
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return out;
+}
+
+inline std::string gzipBytes(const std::vector<uint8_t>& bytes) {
+    return compress(std::string(bytes.begin(), bytes.end()), true);
 }
 
 inline const char* kBase64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

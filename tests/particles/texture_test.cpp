@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "embedded_image.h"
 #include "particle_fixture.h"
 
 using namespace particletest;
@@ -40,39 +41,6 @@ std::string readBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string compress(const std::string& bytes, bool gzip) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&zs, uLong(bytes.size())) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zs.avail_in = uInt(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-std::string base64(const std::string& bytes) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t v =
-            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out += abc[(v >> k) & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
-        out += std::string{abc[v >> 18], abc[(v >> 12) & 63], '=', '='};
-    } else if (i + 2 == bytes.size()) {
-        const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += std::string{abc[v >> 18], abc[(v >> 12) & 63], abc[(v >> 6) & 63], '='};
-    }
-    return out;
-}
-
 }  // namespace
 
 class ParticleTextureTest : public ParticleTest {
@@ -98,7 +66,7 @@ TEST_F(ParticleTextureTest, EmbeddedPngInGzipOrZlibKeepsItsPixels) {
     for (bool gzip : {true, false}) {
         SCOPED_TRACE(gzip ? "gzip" : "zlib");
         const std::string name = gzip ? "gz.plist" : "z.plist";
-        auto ps = effect(Plist::basic().text("textureImageData", base64(compress(png, gzip))), name);
+        auto ps = effect(Plist::basic().text("textureImageData", toBase64(compress(png, gzip))), name);
         const engine::Texture* t = ps->texture();
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(t->width, 4);
@@ -115,7 +83,7 @@ TEST_F(ParticleTextureTest, EmbeddedPngInGzipOrZlibKeepsItsPixels) {
 }
 
 TEST_F(ParticleTextureTest, EffectsOfOneFileShareOneImageThatStaysValid) {
-    const auto plist = Plist::basic().text("textureImageData", base64(compress(pngBytes(), true)));
+    const auto plist = Plist::basic().text("textureImageData", toBase64(compress(pngBytes(), true)));
     auto first = effect(plist);
     auto second = effect(plist);
     EXPECT_EQ(first->texture(), second->texture());
@@ -133,7 +101,7 @@ TEST_F(ParticleTextureTest, PremultipliedEffectsKeepStraightPixelsForThePainter)
     auto ps = effect(Plist::basic()
                          .num("blendFuncSource", 1)
                          .num("blendFuncDestination", 771)
-                         .text("textureImageData", base64(compress(pngBytes(), true))));
+                         .text("textureImageData", toBase64(compress(pngBytes(), true))));
     ASSERT_EQ(ps->blendMode(), engine::BlendMode::Premultiplied);
     const auto& rgba = ps->texture()->rgba;
     ASSERT_EQ(rgba.size(), 32u);
@@ -149,9 +117,9 @@ TEST_F(ParticleTextureTest, ABrokenEmbeddedImageIsReportedWithThePlistAndDrawsTh
         std::string data;
     } cases[] = {
         {"not base64", "%%%%"},
-        {"not compressed", base64("plain bytes, not a zlib stream")},
-        {"truncated gzip", base64(compress(std::string(2000, 'x'), true).substr(0, 20))},
-        {"no image inside", base64(compress("GIF? no, just text", true))},
+        {"not compressed", toBase64("plain bytes, not a zlib stream")},
+        {"truncated gzip", toBase64(compress(std::string(2000, 'x'), true).substr(0, 20))},
+        {"no image inside", toBase64(compress("GIF? no, just text", true))},
     };
     // Each broken image is reported once per process: fresh names keep repeated runs meaningful.
     static int n = 0;
@@ -228,7 +196,7 @@ TEST_F(ParticleTextureTest, ANameLeavingTheAssetFolderIsRefusedAndNeverOpened) {
         logs.lines.clear();
         auto embedded = effect(Plist::basic()
                                    .text("textureFileName", c.name)
-                                   .text("textureImageData", base64(compress(pngBytes(), true))),
+                                   .text("textureImageData", toBase64(compress(pngBytes(), true))),
                                "embedded-" + plist);
         EXPECT_EQ(embedded->texture()->width, 4);
         EXPECT_EQ(logs.errors().size(), 1u);
@@ -269,7 +237,8 @@ namespace {
 TEST_F(ParticleTextureTest, WithoutADecoderEmbeddedImagesAreMeasuredNotDecoded) {
     backend.setPixelDecoder(nullptr);
     const std::string png = pngBytes();
-    auto ps = effect(Plist::basic().text("textureImageData", base64(compress(png, true))), "measured.plist");
+    auto ps =
+        effect(Plist::basic().text("textureImageData", toBase64(compress(png, true))), "measured.plist");
     ASSERT_NE(ps->texture(), nullptr);
     EXPECT_EQ(ps->texture()->width, 4);
     EXPECT_EQ(ps->texture()->height, 2);
@@ -279,7 +248,7 @@ TEST_F(ParticleTextureTest, WithoutADecoderEmbeddedImagesAreMeasuredNotDecoded) 
     std::string damaged = png;
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
     auto broken =
-        effect(Plist::basic().text("textureImageData", base64(compress(damaged, true))), "damaged.plist");
+        effect(Plist::basic().text("textureImageData", toBase64(compress(damaged, true))), "damaged.plist");
     EXPECT_EQ(logs.errors().size(), 1u);
 
     // A TIFF: little- and big-endian headers with the width as a short and the height as a long.
