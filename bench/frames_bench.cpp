@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
@@ -36,22 +37,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kWidth = 768, kHeight = 1024;
+using benchsupport::kHeight;
+using benchsupport::kWidth;
+using benchsupport::Offscreen;
 constexpr int kFramesPerBatch = 10;
-
-struct Offscreen {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Offscreen() {
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Offscreen() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
 
 // The quads of one frame as the baseline reads them: image files by name, generated pixels as raw files.
 class QuadFile {

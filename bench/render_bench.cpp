@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/offscreen.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
@@ -25,24 +26,10 @@
 
 namespace {
 
-constexpr int kWidth = 768;
-constexpr int kHeight = 1024;
+using benchsupport::kHeight;
+using benchsupport::kWidth;
+using benchsupport::Offscreen;
 constexpr const char* kFiniteEffect = "Clean Stars.plist";
-
-// A 768 x 1024 offscreen picture drawn by SDL's software renderer.
-struct Offscreen {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Offscreen() {
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~Offscreen() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-};
 
 // The game launched headless with its makeup screen running and drawing into an offscreen picture.
 struct MakeupScreen {
