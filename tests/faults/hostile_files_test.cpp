@@ -73,18 +73,7 @@ std::string base64GzipOfZeros(size_t zeros) {
         } while (zs.avail_out == 0);
     } while (flush != Z_FINISH);
     deflateEnd(&zs);
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < packed.size(); i += 3) {
-        uint32_t v = uint8_t(packed[i]) << 16;
-        if (i + 1 < packed.size()) v |= uint8_t(packed[i + 1]) << 8;
-        if (i + 2 < packed.size()) v |= uint8_t(packed[i + 2]);
-        text += digits[(v >> 18) & 63];
-        text += digits[(v >> 12) & 63];
-        text += i + 1 < packed.size() ? digits[(v >> 6) & 63] : '=';
-        text += i + 2 < packed.size() ? digits[v & 63] : '=';
-    }
-    return text;
+    return base64Text(packed);
 }
 
 // Property lists that ask for absurd amounts of memory must not take the game down: the engine bounds

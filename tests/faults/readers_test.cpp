@@ -173,18 +173,7 @@ std::string base64Gzip(const std::string& bytes) {
     deflate(&zs, Z_FINISH);
     packed.resize(zs.total_out);
     deflateEnd(&zs);
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < packed.size(); i += 3) {
-        uint32_t v = uint8_t(packed[i]) << 16;
-        if (i + 1 < packed.size()) v |= uint8_t(packed[i + 1]) << 8;
-        if (i + 2 < packed.size()) v |= uint8_t(packed[i + 2]);
-        text += digits[(v >> 18) & 63];
-        text += digits[(v >> 12) & 63];
-        text += i + 1 < packed.size() ? digits[(v >> 6) & 63] : '=';
-        text += i + 2 < packed.size() ? digits[v & 63] : '=';
-    }
-    return text;
+    return base64Text(packed);
 }
 
 // The shipped Back_Stars.plist with `key`'s element replaced (or added when absent).
