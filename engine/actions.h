@@ -17,7 +17,7 @@ namespace engine {
 // sequence, a repeat or an easing carry their outer action's order. Once an action has written one of the
 // node's properties (position, scale, rotation, opacity, image), the actions run before it write that
 // property no more, so the one run last decides where the node ends, however long the others last.
-class Action {
+class alignas(64) Action {
 public:
     virtual ~Action() = default;
     virtual std::unique_ptr<Action> clone() const = 0;
@@ -41,8 +41,8 @@ protected:
     bool mayWrite(ActionProperty p) const { return target_->claimForAction(p, runOrder_); }
 
     Node* target_ = nullptr;
-    int tag_ = 0;
     uint64_t runOrder_ = 0;
+    int tag_ = 0;
 };
 
 // An action of fixed duration, driven by progress t in [0, 1].

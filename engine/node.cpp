@@ -22,6 +22,20 @@ Node::~Node() {
     if (listenerCount_ > 0) eventDispatcher().removeAll(this);
 }
 
+bool Node::claimSlowly(ActionProperty p, uint64_t runOrder) {
+    uint64_t& decider = propertyDeciders_[size_t(p)];
+    if (runOrder < decider) return false;
+    decider = runOrder;
+    const auto bit = uint8_t(1u << unsigned(p));
+    if (runOrder > latestClaim_) {
+        latestClaim_ = runOrder;
+        latestClaimed_ = bit;
+    } else if (runOrder == latestClaim_) {
+        latestClaimed_ |= bit;
+    }
+    return true;
+}
+
 void Node::setPosition(Vec2 p) { position_ = p; }
 void Node::setScaleX(float s) { scaleX_ = s; }
 void Node::setScaleY(float s) { scaleY_ = s; }

@@ -25,7 +25,7 @@ enum class ActionProperty { Position, Scale, Rotation, Opacity, Image, Count };
 using StateValue = std::variant<bool, int64_t, double>;
 using StateList = std::vector<std::pair<std::string, StateValue>>;
 
-class Node {
+class alignas(64) Node {
 public:
     Node();
     virtual ~Node();
@@ -103,10 +103,10 @@ public:
     // Whether an action run in `runOrder` may write the property: false once an action run later has
     // written it, and from then on that later action's.
     bool claimForAction(ActionProperty p, uint64_t runOrder) {
-        uint64_t& decider = propertyDeciders_[size_t(p)];
-        if (runOrder < decider) return false;
-        decider = runOrder;
-        return true;
+        // The common case, the latest action on the node writing again what it wrote before, is decided
+        // from the first cache line.
+        if (runOrder == latestClaim_ && (latestClaimed_ & (1u << unsigned(p)))) return true;
+        return claimSlowly(p, runOrder);
     }
 
     // --- timers; names are listed in the dump
@@ -141,19 +141,25 @@ protected:
     virtual void onContentChanged() {}
 
 private:
+    bool claimSlowly(ActionProperty p, uint64_t runOrder);
     void addChildImpl(std::unique_ptr<Node> child, int z);
     void sortChildren() const;
 
-    // What every frame's actions and every touch read comes first, so that a node costs them one or two
-    // cache lines however many nodes there are.
+    // What every frame's actions and every touch read lies in the node's first cache line (nodes are
+    // aligned to one), the property deciders in the second, so a node costs a frame or a touch one or two
+    // lines however many nodes there are.
     Vec2 position_;
-    bool visible_ = true;
-    bool running_ = false;
-    mutable bool childrenDirty_ = false;
-    uint64_t propertyDeciders_[size_t(ActionProperty::Count)] = {};
     float scaleX_ = 1.0f, scaleY_ = 1.0f, rotation_ = 0.0f;
     Size contentSize_;
     int opacity_ = 255;
+    bool visible_ = true;
+    bool running_ = false;
+    mutable bool childrenDirty_ = false;
+    // The highest run order among the property deciders, and which properties it decides (bit per
+    // property); the deciders are the run orders of the last actions allowed to write each property.
+    uint8_t latestClaimed_ = 0;
+    uint64_t latestClaim_ = 0;
+    uint64_t propertyDeciders_[size_t(ActionProperty::Count)] = {};
     int z_ = 0;
     int actionCount_ = 0;
     int listenerCount_ = 0;

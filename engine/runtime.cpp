@@ -137,11 +137,24 @@ void ActionManager::sweep() {
     dead_ = 0;
 }
 
+namespace {
+// Nodes and actions lie wherever they were allocated; asking for the ones a few entries ahead keeps
+// several of their cache lines on the way at once, so a frame's cost per action does not grow once
+// they no longer fit in the cache.
+constexpr size_t kPrefetchAhead = 8;
+void prefetchEntry(const ActionManager::Entry& e) {
+    if (!e.node) return;
+    __builtin_prefetch(e.node, 1);
+    __builtin_prefetch(e.action.get(), 1);
+}
+}  // namespace
+
 // Entries are read by index: an action stepped here may run others, which grow the list.
 void ActionManager::update(float dt) {
     stepping_ = true;
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) prefetchEntry(entries_[i + kPrefetchAhead]);
         Entry& e = entries_[i];
         if (e.dead) continue;
         if (e.waiting) {
@@ -217,10 +230,9 @@ void collectDrawOrder(const Node& n, std::vector<const Node*>& out) {
 }
 }  // namespace
 
-const std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::orderedTouch() {
-    if (orderedVersion_ == graphVersion_) return ordered_;
+std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedTouch() {
+    if (ordered_ && orderedVersion_ == graphVersion_) return ordered_;
     sweep();
-    ordered_.clear();
     std::vector<const Node*> order;
     Director& d = Director::get();
     for (Scene* s : {d.runningScene(), d.incomingScene()})
@@ -237,24 +249,32 @@ const std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::orderedTouch()
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& r : ranked) ordered_.push_back(r.second);
+    auto fresh = std::make_shared<Order>();
+    fresh->reserve(ranked.size());
+    for (const auto& r : ranked) fresh->push_back({r.second, r.second->node});
+    ordered_ = std::move(fresh);
     orderedVersion_ = graphVersion_;
     return ordered_;
 }
 
-std::vector<EventDispatcher::TouchEntry*>& EventDispatcher::snapshot() {
-    // A listener may add listeners (a new screen) while the list is walked, so the walk uses a copy;
-    // the outermost dispatch reuses one buffer.
-    std::vector<TouchEntry*>& buf = depth_ == 0 ? scratch_ : nested_.emplace_back();
-    buf = orderedTouch();
-    return buf;
+namespace {
+// Listeners and their nodes lie wherever they were allocated: asking for those a few places ahead keeps
+// several on the way at once, so a touch costs a listener the same however many there are.
+constexpr size_t kTouchAhead = 8;
+template <class Ordered>
+void prefetchAhead(const std::vector<Ordered>& list, size_t i) {
+    if (i + kTouchAhead >= list.size()) return;
+    __builtin_prefetch(list[i + kTouchAhead].entry);
+    __builtin_prefetch(list[i + kTouchAhead].node);
 }
+}  // namespace
 
 void EventDispatcher::touchBegan(const Touch& t) {
-    const bool nested = depth_ > 0;
-    std::vector<TouchEntry*>& list = snapshot();
+    const std::shared_ptr<const Order> list = orderedTouch();
     ++depth_;
-    for (TouchEntry* e : list) {
+    for (size_t i = 0; i < list->size(); ++i) {
+        prefetchAhead(*list, i);
+        TouchEntry* e = (*list)[i].entry;
         if (e->dead || !e->node->running_ || !e->listener.onBegan) continue;
         if (e->listener.onBegan(t)) {
             e->claimed = true;
@@ -262,30 +282,26 @@ void EventDispatcher::touchBegan(const Touch& t) {
         }
     }
     --depth_;
-    if (nested) nested_.pop_back();
 }
 
 void EventDispatcher::touchMoved(const Touch& t) {
-    const bool nested = depth_ > 0;
-    std::vector<TouchEntry*>& list = snapshot();
+    const std::shared_ptr<const Order> list = orderedTouch();
     ++depth_;
-    for (TouchEntry* e : list)
-        if (!e->dead && e->claimed && e->listener.onMoved) e->listener.onMoved(t);
+    for (const Ordered& o : *list)
+        if (!o.entry->dead && o.entry->claimed && o.entry->listener.onMoved) o.entry->listener.onMoved(t);
     --depth_;
-    if (nested) nested_.pop_back();
 }
 
 void EventDispatcher::touchEnded(const Touch& t) {
-    const bool nested = depth_ > 0;
-    std::vector<TouchEntry*>& list = snapshot();
+    const std::shared_ptr<const Order> list = orderedTouch();
     ++depth_;
-    for (TouchEntry* e : list) {
+    for (const Ordered& o : *list) {
+        TouchEntry* e = o.entry;
         if (e->dead || !e->claimed) continue;
         e->claimed = false;
         if (e->listener.onEnded) e->listener.onEnded(t);
     }
     --depth_;
-    if (nested) nested_.pop_back();
     for (auto& e : touch_) e->claimed = false;
 }
 
@@ -303,7 +319,7 @@ void EventDispatcher::keyReleased(KeyCode k) {
 void EventDispatcher::clear() {
     touch_.clear();
     keys_.clear();
-    ordered_.clear();
+    ordered_.reset();
     graphChanged();
 }
 

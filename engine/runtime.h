@@ -1,7 +1,6 @@
 // The engine's per-process managers: timers, running actions and input listeners, keyed by their node.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,8 +72,9 @@ private:
 
 class EventDispatcher {
 public:
-    // The flags a touch reads for every listener lie next to the node and the first callback.
-    struct TouchEntry {
+    // What a touch's beginning reads of a listener, the node and the first callback, fills the entry's
+    // first cache line.
+    struct alignas(64) TouchEntry {
         Node* node = nullptr;
         bool claimed = false;
         bool dead = false;
@@ -96,15 +96,19 @@ public:
     void graphChanged() { ++graphVersion_; }
 
 private:
-    // Running nodes' touch entries, the node drawn on top first.
-    const std::vector<TouchEntry*>& orderedTouch();
-    std::vector<TouchEntry*>& snapshot();
+    // One listener in touch order, with its node beside it so both can be fetched ahead of the walk.
+    struct Ordered {
+        TouchEntry* entry;
+        const Node* node;
+    };
+    using Order = std::vector<Ordered>;
+    // Running nodes' touch entries, the node drawn on top first. A listener may change the graph while a
+    // touch walks the order (a new screen), so a change builds a new order and the walk keeps its own.
+    std::shared_ptr<const Order> orderedTouch();
     void sweep();
     std::vector<std::unique_ptr<TouchEntry>> touch_;
-    std::vector<TouchEntry*> scratch_;
-    std::deque<std::vector<TouchEntry*>> nested_;
     std::vector<std::unique_ptr<KeyEntry>> keys_;
-    std::vector<TouchEntry*> ordered_;
+    std::shared_ptr<const Order> ordered_;
     uint64_t graphVersion_ = 1, orderedVersion_ = 0;
     int depth_ = 0;
 };
