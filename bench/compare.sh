@@ -7,7 +7,8 @@
 # - the demo playthrough in the simulator as whole processes, the median of interleaved runs, and the
 #   shared libraries a run without screenshots maps;
 # - per-sprite and per-listener costs from bench_engine_bench, medians over runs that each measure
-#   every count.
+#   every count; beside the sprites' figure, the same growth for a hand-written loop over packed arrays
+#   (no engine code), which is what this machine's memory allows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
@@ -23,7 +24,7 @@ grep -v '^screenshot' tools/demo/demo.script > "$work/demo.script"
 "$build/bench_frames_bench" "${BELLADORA_FRAME_ROUNDS:-21}" > "$work/frames.txt"
 # Each run measures every count once, one after the other; the medians are taken over the runs.
 for i in $(seq "${BELLADORA_REPETITIONS:-7}"); do
-  "$build/bench_engine_bench" --benchmark_filter='FrameOfMovingSprites|TouchThroughListeners/(100|10000)$' \
+  "$build/bench_engine_bench" --benchmark_filter='FrameOfMovingSprites|PackedMovesByHand|TouchThroughListeners/(100|10000)$' \
     --benchmark_format=json --benchmark_min_time=0.1 > "$work/engine-$i.json" 2> /dev/null
 done
 
@@ -78,8 +79,9 @@ for f in sorted(os.listdir(work)):
 def per(name, counter):
     return statistics.median(b[counter] for b in bench[name])
 s1, s2 = per("BM_FrameOfMovingSprites/1000", "nsPerSprite"), per("BM_FrameOfMovingSprites/100000", "nsPerSprite")
+h1, h2 = per("BM_PackedMovesByHand/1000", "nsPerSprite"), per("BM_PackedMovesByHand/100000", "nsPerSprite")
 figure("sprite_cost_100000_vs_1000", s2 / s1, "<=1.3x", s2 / s1 <= 1.3,
-       f"{s2/s1:.2f}x({s1*1e9:.1f}ns/{s2*1e9:.1f}ns)")
+       f"{s2/s1:.2f}x({s1*1e9:.1f}ns/{s2*1e9:.1f}ns,packed_loop_by_hand={h2/h1:.2f}x)")
 l1, l2 = per("BM_TouchThroughListeners/100", "nsPerListener"), per("BM_TouchThroughListeners/10000", "nsPerListener")
 figure("listener_cost_10000_vs_100", l2 / l1, "<=1.3x", l2 / l1 <= 1.3,
        f"{l2/l1:.2f}x({l1*1e9:.1f}ns/{l2*1e9:.1f}ns)")

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -63,6 +64,38 @@ void BM_FrameOfMovingSprites(benchmark::State& state) {
     tearDown();
 }
 BENCHMARK(BM_FrameOfMovingSprites)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// What the same moves cost a hand-written loop over packed arrays, one cache line a sprite's position
+// and one its move, with no engine code: how much of the growth from 1,000 to 100,000 is this machine's
+// memory rather than the engine's layout.
+void BM_PackedMovesByHand(benchmark::State& state) {
+    struct alignas(64) Position {
+        float x = 0, y = 0;
+    };
+    struct alignas(64) Move {
+        Position* target;
+        double elapsed;
+        float duration, fromX, fromY, toX, toY;
+    };
+    const int count = int(state.range(0));
+    std::vector<Position> positions(static_cast<size_t>(count));
+    std::vector<Move> moves;
+    moves.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        moves.push_back({&positions[size_t(i)], 0.0, 1e6f, 0, 0, float(i % 480), float(i % 320)});
+    for (auto _ : state) {
+        for (Move& m : moves) {
+            m.elapsed += 1.0 / 60.0;
+            const auto t = float(m.elapsed / m.duration);
+            m.target->x = m.fromX + (m.toX - m.fromX) * t;
+            m.target->y = m.fromY + (m.toY - m.fromY) * t;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["nsPerSprite"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PackedMovesByHand)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_TouchThroughListeners(benchmark::State& state) {
     freshDirector();

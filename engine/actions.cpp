@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/line_pool.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 
@@ -12,6 +13,20 @@ namespace engine {
 
 // Frames of 1/60 s summed in floating point land a hair short of round durations.
 constexpr double kDoneSlack = 1e-6;
+
+void* Action::operator new(std::size_t bytes) {
+    return bytes <= kLineBytes ? allocateLine() : ::operator new(bytes, std::align_val_t(kLineBytes));
+}
+void* Action::operator new(std::size_t bytes, std::align_val_t) { return Action::operator new(bytes); }
+void Action::operator delete(void* p, std::size_t bytes) {
+    if (bytes <= kLineBytes)
+        freeLine(p);
+    else
+        ::operator delete(p, std::align_val_t(kLineBytes));
+}
+void Action::operator delete(void* p, std::size_t bytes, std::align_val_t) {
+    Action::operator delete(p, bytes);
+}
 
 void Action::startWithTarget(Node* target) { target_ = target; }
 

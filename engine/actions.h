@@ -1,7 +1,9 @@
 // Timed actions on nodes: moves, scales, rotations, fades, frame animations, sequences, easing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,12 @@ public:
     void setTag(int t) { tag_ = t; }
     uint64_t runOrder() const { return runOrder_; }
     void setRunOrder(uint64_t order) { runOrder_ = order; }
+
+    // Actions of one cache line come from the line pool, so a frame's actions lie side by side.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, std::align_val_t);
+    static void operator delete(void* p, std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes, std::align_val_t);
 
 protected:
     // Starts an action that is part of this one; it takes this action's run order.

@@ -15,21 +15,28 @@ namespace {
 
 using render_test::Rgba;
 
-// Two software targets of one size, one painted with the layer cache and one without.
-struct Pair {
+// Two software targets of one size. They outlive the painters below, whose textures belong to them.
+struct Targets {
     SDL_Surface* with = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* without = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* rWith = SDL_CreateSoftwareRenderer(with);
     SDL_Renderer* rWithout = SDL_CreateSoftwareRenderer(without);
-    engine::sdl::QuadPainter cached{rWith, with->format->format};
-    engine::sdl::QuadPainter plain{rWithout, without->format->format};
-    Pair() { plain.setLayerCache(false); }
-    ~Pair() {
+    Targets() = default;
+    Targets(const Targets&) = delete;
+    Targets& operator=(const Targets&) = delete;
+    ~Targets() {
         SDL_DestroyRenderer(rWith);
         SDL_DestroyRenderer(rWithout);
         SDL_FreeSurface(with);
         SDL_FreeSurface(without);
     }
+};
+
+// The two targets, one painted with the layer cache and one without.
+struct Pair : Targets {
+    engine::sdl::QuadPainter cached{rWith, with->format->format};
+    engine::sdl::QuadPainter plain{rWithout, without->format->format};
+    Pair() { plain.setLayerCache(false); }
     // Draws the frame both ways; the number of pixels that differ.
     int paint(const engine::DrawList& list) {
         cached.drawFrame(list, 768, 1024);
