@@ -71,6 +71,45 @@ constexpr auto kEscaped = [] {
     return t;
 }();
 
+// Whether any of eight bytes needs escaping, all eight at once: a byte below 0x20, a quote or a
+// backslash (the classic test for a zero byte, which is exact about whether there is one).
+bool anyEscaped(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const auto zeroIn = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\\'))) != 0;
+}
+
+// Copies a text that needs no escaping to `to` a word at a time (the last word overlapping the one before
+// it, as short copies do); false, with `to` half written, as soon as a byte needs escaping.
+bool copyPlain(const char* s, size_t n, char* to) {
+    uint64_t w;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, s + i, 8);
+            if (anyEscaped(w)) return false;
+            std::memcpy(to + i, &w, 8);
+        }
+        std::memcpy(&w, s + n - 8, 8);
+        if (anyEscaped(w)) return false;
+        std::memcpy(to + n - 8, &w, 8);
+        return true;
+    }
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        if (anyEscaped(uint64_t(first) | uint64_t(last) << 32)) return false;
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + n - 4, &last, 4);
+        return true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (kEscaped.escaped[static_cast<unsigned char>(s[i])]) return false;
+        to[i] = s[i];
+    }
+    return true;
+}
+
 }  // namespace
 
 void JsonLine::grow(size_t n) { buf_.resize(std::max(buf_.size() * 2, len_ + n + 256)); }
@@ -101,6 +140,11 @@ void JsonLine::string(std::string_view s) {
     char* const start = room(s.size() * 6 + 2);
     char* p = start;
     *p++ = '"';
+    if (copyPlain(s.data(), s.size(), p)) {
+        p[s.size()] = '"';
+        len_ += s.size() + 2;
+        return;
+    }
     for (const char ch : s) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (!kEscaped.escaped[c]) {

@@ -33,6 +33,16 @@ TEST(TraceText, EscapesWhatJsonCannotHoldAndPassesTheRestThrough) {
         {"caf\xc3\xa9 \x7f", "\"caf\xc3\xa9 \x7f\""},  // UTF-8 and DEL as they are
     };
     for (const auto& row : rows) EXPECT_EQ(jsonOf(row.text), row.json) << row.json;
+    // One character to escape at every place of texts of every short length (texts are copied a word at
+    // a time).
+    for (size_t n = 1; n <= 24; ++n)
+        for (size_t at = 0; at < n; ++at)
+            for (char c : {'"', '\n', '\x05'}) {
+                std::string text(n, 'a'), json = "\"" + std::string(n, 'a') + "\"";
+                text[at] = c;
+                json.replace(at + 1, 1, c == '"' ? "\\\"" : c == '\n' ? "\\n" : "\\u0005");
+                ASSERT_EQ(jsonOf(text), json) << n << " " << at;
+            }
 
     // Every character below 128 and some beyond, and a text longer than any storage a line starts with:
     // read back unchanged.
