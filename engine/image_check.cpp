@@ -1,11 +1,10 @@
 // Checking image files before anything decodes them.
 #include "engine/image_check.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
 #include "engine/asset_file.h"
+#include "engine/crc32.h"
 
 namespace engine {
 
@@ -33,7 +32,7 @@ bool validDepth(uint8_t colour, uint8_t depth) {
 
 }  // namespace
 
-ImageCheck checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
+ImageCheck checkPng(std::span<const uint8_t> f, int& width, int& height) {
     if (f.size() < 8 || std::memcmp(f.data(), kPngSignature, 8) != 0) return ImageCheck::NotPng;
     size_t pos = 8;
     bool header = false, data = false;
@@ -43,8 +42,7 @@ ImageCheck checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
         if (length > f.size() - pos - 12) return ImageCheck::Broken;
         const uint8_t* type = &f[pos + 4];
         const uint8_t* body = &f[pos + 8];
-        if (uint32_t(crc32(0L, type, uInt(length + 4))) != bigEndian32(body + length))
-            return ImageCheck::Broken;
+        if (crc32Of(0, type, size_t(length) + 4) != bigEndian32(body + length)) return ImageCheck::Broken;
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (header || length != 13) return ImageCheck::Broken;
             const uint32_t bw = bigEndian32(body), bh = bigEndian32(body + 4);
@@ -70,7 +68,7 @@ ImageCheck checkPng(const std::vector<uint8_t>& f, int& width, int& height) {
     return ImageCheck::Broken;  // no end chunk: truncated
 }
 
-ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
+ImageCheck checkTiff(std::span<const uint8_t> f, int& width, int& height) {
     if (f.size() < 8) return ImageCheck::NotPng;
     const bool little = f[0] == 'I' && f[1] == 'I' && f[2] == 42 && f[3] == 0;
     const bool big = f[0] == 'M' && f[1] == 'M' && f[2] == 0 && f[3] == 42;
@@ -103,7 +101,7 @@ ImageCheck checkTiff(const std::vector<uint8_t>& f, int& width, int& height) {
     return ImageCheck::Sound;
 }
 
-bool checkImageBytes(const std::vector<uint8_t>& bytes, bool allowTiff, ImageFormat& format, int& width,
+bool checkImageBytes(std::span<const uint8_t> bytes, bool allowTiff, ImageFormat& format, int& width,
                      int& height, std::string& why) {
     switch (checkPng(bytes, width, height)) {
         case ImageCheck::Sound:

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <span>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/image_check.h"
 
@@ -28,14 +29,26 @@ std::unordered_map<std::string, Known>& known() {
     return *k;
 }
 
-// The whole file in one read: the chunk check needs every byte, and a second pass would cost more.
-bool readAll(const std::string& path, size_t size, std::vector<uint8_t>& bytes) {
+// Room for the file being measured, kept for the next one: the chunk check needs every byte, a file is
+// read whole in one call, and the memory is neither zeroed first nor asked for again per file.
+struct ReadBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+};
+// A buffer beyond this is given back after its file: every image of the game is far smaller.
+constexpr size_t kKeptBufferBytes = size_t(1) << 20;
+
+ReadBuffer& readBuffer() {
+    static auto* b = new ReadBuffer;  // lives for the process, like the sizes
+    return *b;
+}
+
+bool readAll(const std::string& path, size_t size, uint8_t* bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bytes.resize(size);
     size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        const ssize_t n = ::read(fd, bytes + got, size - got);
         if (n <= 0) break;
         got += size_t(n);
     }
@@ -45,12 +58,24 @@ bool readAll(const std::string& path, size_t size, std::vector<uint8_t>& bytes) 
 
 bool measure(const std::string& path, size_t size, int& width, int& height) {
     ++gReads;
-    std::vector<uint8_t> bytes;
-    if (size == 0 || size > kMaxImageFileBytes || !readAll(path, size, bytes)) return false;
+    if (size == 0 || size > kMaxImageFileBytes) return false;
+    ReadBuffer& buffer = readBuffer();
+    if (buffer.capacity < size) {
+        buffer.bytes.reset();
+        buffer.bytes.reset(new uint8_t[size]);
+        buffer.capacity = size;
+    }
     // Image files are PNG only, measured from their checked header without decoding a pixel.
     ImageFormat format;
     std::string why;
-    return checkImageBytes(bytes, false, format, width, height, why);
+    const bool ok = readAll(path, size, buffer.bytes.get()) &&
+                    checkImageBytes(std::span<const uint8_t>(buffer.bytes.get(), size), false, format, width,
+                                    height, why);
+    if (buffer.capacity > kKeptBufferBytes) {
+        buffer.bytes.reset();
+        buffer.capacity = 0;
+    }
+    return ok;
 }
 
 }  // namespace

@@ -156,12 +156,43 @@ bool loadParticleConfig(const std::string& path, ParticleConfig& out, std::strin
     return parseParticleConfig(text, out, error);
 }
 
+namespace {
+
+// The last effect read from each file in this process, with the text it came from. The game makes the
+// same few effects again and again (a burst of clean stars on every wipe): the file is still read every
+// time, but the same text is not parsed again. Only effects that loaded are kept.
+struct KnownEffect {
+    std::string text;
+    ParticleConfig config;
+};
+
+std::unordered_map<std::string, KnownEffect>& knownEffects() {
+    static auto* k = new std::unordered_map<std::string, KnownEffect>;  // lives for the process
+    return *k;
+}
+
+bool loadEffect(const std::string& path, ParticleConfig& out, std::string& error) {
+    std::string text;
+    if (!readRegularFile(path, kMaxPropertyListBytes, text, error)) return false;
+    auto& known = knownEffects();
+    auto it = known.find(path);
+    if (it != known.end() && it->second.text == text) {
+        out = it->second.config;
+        return true;
+    }
+    if (!parseParticleConfig(text, out, error)) return false;
+    known.insert_or_assign(path, KnownEffect{std::move(text), out});
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
     auto p = std::unique_ptr<ParticleSystem>(new ParticleSystem);
     p->file_ = file;
     Director& d = Director::get();
     std::string error = assetNameProblem(file);
-    if (!error.empty() || !loadParticleConfig(d.assetPath(file), p->config_, error)) {
+    if (!error.empty() || !loadEffect(d.assetPath(file), p->config_, error)) {
         if (reportedFiles().insert(file).second)
             logEngineError("cannot load particle effect \"" + file + "\": " + error);
         p->loaded_ = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <version>
 
@@ -53,125 +54,193 @@ std::string shortestNumberText(double v, bool wide) {
 }
 
 std::string formatNumber(double v) {
+    JsonLine j;
+    j.value(v);
+    return j.text();
+}
+
+namespace {
+
+// The characters a JSON string cannot hold as they are.
+constexpr auto kEscaped = [] {
+    struct Table {
+        bool escaped[256] = {};
+    } t;
+    for (int c = 0; c < 0x20; ++c) t.escaped[c] = true;
+    t.escaped[int('"')] = t.escaped[int('\\')] = true;
+    return t;
+}();
+
+// Whether any of eight bytes needs escaping, all eight at once: a byte below 0x20, a quote or a
+// backslash (the classic test for a zero byte, which is exact about whether there is one).
+bool anyEscaped(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const auto zeroIn = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\\'))) != 0;
+}
+
+// Copies a text that needs no escaping to `to` a word at a time (the last word overlapping the one before
+// it, as short copies do); false, with `to` half written, as soon as a byte needs escaping.
+bool copyPlain(const char* s, size_t n, char* to) {
+    uint64_t w;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, s + i, 8);
+            if (anyEscaped(w)) return false;
+            std::memcpy(to + i, &w, 8);
+        }
+        std::memcpy(&w, s + n - 8, 8);
+        if (anyEscaped(w)) return false;
+        std::memcpy(to + n - 8, &w, 8);
+        return true;
+    }
+    if (n >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, s, 4);
+        std::memcpy(&last, s + n - 4, 4);
+        if (anyEscaped(uint64_t(first) | uint64_t(last) << 32)) return false;
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + n - 4, &last, 4);
+        return true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (kEscaped.escaped[static_cast<unsigned char>(s[i])]) return false;
+        to[i] = s[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+void JsonLine::grow(size_t n) { buf_.resize(std::max(buf_.size() * 2, len_ + n + 256)); }
+
+void JsonLine::number(double v) {
     // JSON has no infinity or NaN, and a reader expects a number in every numeric field: the nearest
     // finite value stands in (inputs are bounded, so the game's own numbers never get here).
     if (std::isnan(v)) v = 0;
     if (std::isinf(v)) v = std::copysign(std::numeric_limits<double>::max(), v);
-    if (v == 0) return "0";  // also folds -0, which JSON readers treat inconsistently
+    if (v == 0) {  // also folds -0, which JSON readers treat inconsistently
+        put('0');
+        return;
+    }
     const float f = float(v);
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     // The same digits as shortestNumberText(), an order of magnitude faster: the simulator writes millions.
-    char buf[64];
-    const auto r =
-        double(f) == v ? std::to_chars(buf, buf + sizeof buf, f) : std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    constexpr size_t kRoom = 64;  // the longest shortest form of a double is 24 characters
+    char* p = room(kRoom);
+    const auto r = double(f) == v ? std::to_chars(p, p + kRoom, f) : std::to_chars(p, p + kRoom, v);
+    len_ += size_t(r.ptr - p);
 #else
-    return shortestNumberText(v, double(f) != v);
+    put(shortestNumberText(v, double(f) != v));
 #endif
 }
 
-void JsonLine::separate() {
-    if (needComma_) out_ += ',';
-    needComma_ = true;
+void JsonLine::string(std::string_view s) {
+    // Nearly every text of the trace needs no escaping; the longest escape is six characters.
+    char* const start = room(s.size() * 6 + 2);
+    char* p = start;
+    *p++ = '"';
+    if (copyPlain(s.data(), s.size(), p)) {
+        p[s.size()] = '"';
+        len_ += s.size() + 2;
+        return;
+    }
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (!kEscaped.escaped[c]) {
+            *p++ = ch;  // UTF-8 passes through unchanged
+            continue;
+        }
+        *p++ = '\\';
+        switch (c) {
+            case '"':
+            case '\\':
+                *p++ = ch;
+                break;
+            case '\n':
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = 't';
+                break;
+            case '\b':
+                *p++ = 'b';
+                break;
+            case '\f':
+                *p++ = 'f';
+                break;
+            default: {
+                static const char kHex[] = "0123456789abcdef";
+                const char u[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                std::memcpy(p, u, sizeof u);
+                p += sizeof u;
+            }
+        }
+    }
+    *p++ = '"';
+    len_ += size_t(p - start);
 }
 
 JsonLine& JsonLine::beginObject() {
-    if (out_.empty()) out_.reserve(192);  // a trace line, whole, without growing on the way
     separate();
-    out_ += '{';
+    put('{');
     needComma_ = false;
     return *this;
 }
 
 JsonLine& JsonLine::endObject() {
-    out_ += '}';
+    put('}');
     needComma_ = true;
     return *this;
 }
 
 JsonLine& JsonLine::beginArray() {
     separate();
-    out_ += '[';
+    put('[');
     needComma_ = false;
     return *this;
 }
 
 JsonLine& JsonLine::endArray() {
-    out_ += ']';
+    put(']');
     needComma_ = true;
     return *this;
 }
 
 JsonLine& JsonLine::key(std::string_view k) {
-    value(k);
-    out_ += ':';
+    separate();
+    string(k);
+    put(':');
     needComma_ = false;
     return *this;
 }
 
 JsonLine& JsonLine::value(bool v) {
     separate();
-    out_ += v ? "true" : "false";
+    put(v ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
 JsonLine& JsonLine::value(int64_t v) {
     separate();
-    out_ += std::to_string(v);
+    constexpr size_t kRoom = 24;
+    char* p = room(kRoom);
+    len_ += size_t(std::to_chars(p, p + kRoom, v).ptr - p);
     return *this;
 }
 
 JsonLine& JsonLine::value(double v) {
     separate();
-    out_ += formatNumber(v);
+    number(v);
     return *this;
 }
 
 JsonLine& JsonLine::value(std::string_view s) {
     separate();
-    out_ += '"';
-    // Nearly every text of the trace needs no escaping: copy it whole.
-    const bool plain =
-        std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; });
-    if (plain) {
-        out_.append(s);
-        out_ += '"';
-        return *this;
-    }
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out_ += "\\\"";
-                break;
-            case '\\':
-                out_ += "\\\\";
-                break;
-            case '\n':
-                out_ += "\\n";
-                break;
-            case '\r':
-                out_ += "\\r";
-                break;
-            case '\t':
-                out_ += "\\t";
-                break;
-            case '\b':
-                out_ += "\\b";
-                break;
-            case '\f':
-                out_ += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    char esc[8];
-                    std::snprintf(esc, sizeof esc, "\\u%04x", unsigned(c));
-                    out_ += esc;
-                } else {
-                    out_ += char(c);  // UTF-8 passes through unchanged
-                }
-        }
-    }
-    out_ += '"';
+    string(s);
     return *this;
 }
 
@@ -183,6 +252,12 @@ JsonLine& JsonLine::value(const engine::StringMap& m) {
 
 JsonLine& JsonLine::value(const engine::RecordValue& v) {
     std::visit([this](const auto& x) { value(x); }, v);
+    return *this;
+}
+
+JsonLine& JsonLine::raw(std::string_view json, bool endsValue) {
+    put(json);
+    needComma_ = endsValue;
     return *this;
 }
 

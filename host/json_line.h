@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 namespace host {
 
 // Builds one JSON text. The caller opens and closes objects and arrays; commas are placed automatically.
+// The simulator writes a line for every record of a run, so the text is written in place into storage
+// that is kept from one line to the next (clear()), never through temporary strings.
 class JsonLine {
 public:
     JsonLine& beginObject();
@@ -28,6 +31,8 @@ public:
     JsonLine& value(const std::string& s) { return value(std::string_view(s)); }
     JsonLine& value(const engine::StringMap& m);
     JsonLine& value(const engine::RecordValue& v);
+    // Text that is already JSON, written as it stands: what follows it needs a comma when `endsValue`.
+    JsonLine& raw(std::string_view json, bool endsValue);
 
     template <class T>
     JsonLine& field(std::string_view k, const T& v) {
@@ -35,11 +40,38 @@ public:
         return value(v);
     }
 
-    const std::string& text() const { return out_; }
+    std::string_view view() const { return {buf_.data(), len_}; }
+    std::string text() const { return std::string(view()); }
+    // Empties the text for the next line, keeping its storage.
+    void clear() {
+        len_ = 0;
+        needComma_ = false;
+    }
 
 private:
-    void separate();
-    std::string out_;
+    // Room for n more characters at the end of the text.
+    char* room(size_t n) {
+        if (len_ + n > buf_.size()) grow(n);
+        return buf_.data() + len_;
+    }
+    void grow(size_t n);
+    void put(char c) {
+        *room(1) = c;
+        ++len_;
+    }
+    void put(std::string_view s) {
+        if (!s.empty()) std::memcpy(room(s.size()), s.data(), s.size());
+        len_ += s.size();
+    }
+    void separate() {
+        if (needComma_) put(',');
+        needComma_ = true;
+    }
+    void string(std::string_view s);
+    void number(double v);
+
+    std::string buf_;  // storage; the text is its first len_ characters
+    size_t len_ = 0;
     bool needComma_ = false;
 };
 

@@ -60,11 +60,24 @@ bool loadConfig(const std::string& path, game::GameConfig& out, std::string& err
 }
 
 std::string traceLine(const engine::Record& r, uint64_t frame) {
-    JsonLine j;
-    beginLine(j, r.kind, frame);
-    for (auto& [k, v] : r.fields) j.field(k, v);
-    j.endObject();
-    return j.text();
+    return std::string(TraceWriter().line(r, frame));
+}
+
+std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
+    line_.clear();
+    if (opening_.empty() || frame != frame_) {
+        line_.beginObject();
+        line_.field("f", int64_t(frame));
+        line_.field("t", double(frame) / 60.0);
+        opening_ = line_.view();
+        frame_ = frame;
+    } else {
+        line_.raw(opening_, true);
+    }
+    line_.field("kind", r.kind);
+    for (auto& [k, v] : r.fields) line_.field(k, v);
+    line_.endObject();
+    return line_.view();
 }
 
 Session::~Session() {

@@ -10,6 +10,7 @@
 #include "engine/events.h"
 #include "engine/recorder.h"
 #include "game/app/game_config.h"
+#include "host/json_line.h"
 #include "host/script.h"
 #include "platform/ads.h"
 
@@ -42,6 +43,19 @@ bool loadConfig(const std::string& path, game::GameConfig& out, std::string& err
 
 // The trace's JSON line of a record written during frame `frame`.
 std::string traceLine(const engine::Record& record, uint64_t frame);
+
+// The trace's JSON lines of records, one after another (the same lines as traceLine()): the frame's own
+// fields are formatted once for all the records of that frame, and the line is written in place.
+class TraceWriter {
+public:
+    // The line of a record written during frame `frame`, without a newline; valid until the next call.
+    std::string_view line(const engine::Record& record, uint64_t frame);
+
+private:
+    JsonLine line_;
+    uint64_t frame_ = 0;
+    std::string opening_;  // {"f":N,"t":T of frame_, or empty
+};
 
 // Where a session's records go, each with the frame it happened in.
 class TraceSink {

@@ -302,3 +302,23 @@ TEST_F(ParticleTest, BlendFactorsMapToBlendModes) {
         EXPECT_EQ(ps->blendMode(), c.mode) << c.src << ", " << c.dst;
     }
 }
+
+// Effects made again from one file are not parsed again, but a file rewritten in place (at once, to the
+// same length) or broken is read as it is now.
+TEST_F(ParticleTest, AnEffectFollowsItsFileAsItIsNow) {
+    auto first = effect(Plist::basic().num("maxParticles", 100));
+    ASSERT_TRUE(first->loaded());
+    EXPECT_EQ(first->config().maxParticles, 100);
+    EXPECT_EQ(effect(Plist::basic().num("maxParticles", 100))->config().maxParticles, 100);
+    EXPECT_EQ(effect(Plist::basic().num("maxParticles", 300))->config().maxParticles, 300);
+
+    writeFile(dir / "fx.plist", "<plist><dict><key>maxParticles</key>");
+    auto broken = engine::ParticleSystem::create("fx.plist");
+    EXPECT_FALSE(broken->loaded());
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find("fx.plist"), std::string::npos) << logs.errors()[0];
+
+    auto mended = effect(Plist::basic().num("maxParticles", 300));
+    EXPECT_TRUE(mended->loaded());
+    EXPECT_EQ(mended->config().maxParticles, 300);
+}

@@ -18,6 +18,8 @@ namespace {
 // Screenshots show the design frame one pixel a point.
 constexpr int kScreenshotWidth = int(game::kDesignWidth);
 constexpr int kScreenshotHeight = int(game::kDesignHeight);
+// Trace text held back before it goes to the stream within one script command.
+constexpr size_t kPendingBytes = 64 * 1024;
 
 }  // namespace
 
@@ -28,22 +30,42 @@ struct Simulator::Impl : host::TraceSink {
     std::vector<std::string> lines;
     std::ostream* stream = nullptr;
     std::function<void(const engine::Record&)> observer;
+    host::TraceWriter writer;
+    std::string pending;  // lines not yet handed to the stream, each with its newline
 
     void record(const engine::Record& r, uint64_t frame) override {
-        writeLine(host::traceLine(r, frame));
+        const size_t start = pending.size();
+        pending.append(writer.line(r, frame)).append(1, '\n');
+        kept(start);
         if (observer) observer(r);
     }
-    void dump(const std::string& line) override { writeLine(line); }
-
-    // Lines are flushed at the end of every script command, not one by one: a reader following the trace
-    // sees each command's records whole, and a long run does not pay a write for every record.
-    void writeLine(const std::string& line) {
-        if (stream) *stream << line << '\n';
-        if (keepTrace) lines.push_back(line);
+    void dump(const std::string& line) override {
+        const size_t start = pending.size();
+        pending.append(line).append(1, '\n');
+        kept(start);
     }
 
+    // The line that begins at `start` of the pending text, kept when asked for. Without a stream the
+    // pending text has nowhere to go; a long command (frames 1000000) hands it on in pieces.
+    void kept(size_t start) {
+        if (keepTrace) lines.emplace_back(pending, start, pending.size() - start - 1);
+        if (!stream)
+            pending.clear();
+        else if (pending.size() >= kPendingBytes)
+            write();
+    }
+
+    void write() {
+        stream->write(pending.data(), std::streamsize(pending.size()));
+        pending.clear();
+    }
+
+    // Lines go to the stream at the end of every script command, not one by one: a reader following the
+    // trace sees each command's records whole, and a long run does not pay a write for every record.
     void flush() {
-        if (stream) stream->flush();
+        if (!stream) return;
+        write();
+        stream->flush();
     }
 
     // Plays a script; the trace is flushed after each of its lines.

@@ -31,7 +31,7 @@ class PageTrace : public host::TraceSink {
 public:
     bool on = false;
     void record(const engine::Record& r, uint64_t frame) override {
-        if (on) text_ += host::traceLine(r, frame) + '\n';
+        if (on) text_.append(writer_.line(r, frame)).append(1, '\n');
     }
     void dump(const std::string& line) override {
         if (on) text_ += line + '\n';
@@ -47,6 +47,7 @@ public:
     }
 
 private:
+    host::TraceWriter writer_;
     std::string text_;
 };
 

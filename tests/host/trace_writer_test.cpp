@@ -1,0 +1,114 @@
+// Trace lines written in place: every text escaped as JSON wants it, the same line whichever way it is
+// made, and the simulator's held-back text reaching the stream whole and in order.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/json_line.h"
+#include "tools/sim/simulator.h"
+
+namespace {
+
+std::string jsonOf(const std::string& text) {
+    host::JsonLine j;
+    j.value(text);
+    return j.text();
+}
+
+TEST(TraceText, EscapesWhatJsonCannotHoldAndPassesTheRestThrough) {
+    const struct {
+        std::string text, json;
+    } rows[] = {
+        {"", R"("")"},
+        {"plain", R"("plain")"},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"C:\\assets", R"("C:\\assets")"},
+        {"a\nb\rc\td\be\ff", R"("a\nb\rc\td\be\ff")"},
+        {std::string("\x01\x1f", 2), R"("\u0001\u001f")"},
+        {std::string("nul\0end", 7), R"("nul\u0000end")"},
+        {"caf\xc3\xa9 \x7f", "\"caf\xc3\xa9 \x7f\""},  // UTF-8 and DEL as they are
+    };
+    for (const auto& row : rows) EXPECT_EQ(jsonOf(row.text), row.json) << row.json;
+    // One character to escape at every place of texts of every short length (texts are copied a word at
+    // a time).
+    for (size_t n = 1; n <= 24; ++n)
+        for (size_t at = 0; at < n; ++at)
+            for (char c : {'"', '\n', '\x05'}) {
+                std::string text(n, 'a'), json = "\"" + std::string(n, 'a') + "\"";
+                text[at] = c;
+                json.replace(at + 1, 1, c == '"' ? "\\\"" : c == '\n' ? "\\n" : "\\u0005");
+                ASSERT_EQ(jsonOf(text), json) << n << " " << at;
+            }
+
+    // Every character below 128 and some beyond, and a text longer than any storage a line starts with:
+    // read back unchanged.
+    std::string all;
+    for (int c = 0; c < 128; ++c) all += char(c);
+    all += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x92\x84";
+    std::string lengthy;
+    for (int i = 0; i < 400; ++i) lengthy += all;
+    for (const std::string& text : {all, lengthy}) {
+        host::JsonLine j;
+        j.beginObject().field("text", text).endObject();
+        EXPECT_EQ(nlohmann::json::parse(j.view())["text"].get<std::string>(), text);
+    }
+}
+
+TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
+    engine::Record input("input");
+    input.add("type", "move").add("x", 230.66754f).add("y", 237.6923f);
+    engine::Record ad("ad");
+    ad.add("object", "interstitial#2").add("call", "initializeLastResult").add("status", 0);
+    engine::Record event("appsflyer");
+    event.add("call", "event")
+        .add("name", "level \"1\"\n")
+        .add("params", engine::StringMap{{"a", "1"}, {"b", ""}});
+    engine::Record flags("adjust");
+    flags.add("call", "config")
+        .add("allowSuppressLogLevel", false)
+        .add("level", int64_t(-7))
+        .add("gain", 0.5);
+
+    // Frames repeat, move on and go back: the frame's own fields must follow every time.
+    const std::pair<const engine::Record*, uint64_t> writes[] = {
+        {&input, 0}, {&ad, 0}, {&event, 407}, {&ad, 407}, {&flags, 408}, {&input, 3}, {&ad, 3000000},
+    };
+    host::TraceWriter writer;
+    for (const auto& [record, frame] : writes) {
+        const std::string fresh = host::traceLine(*record, frame);
+        EXPECT_EQ(writer.line(*record, frame), fresh);
+        const auto parsed = nlohmann::json::parse(fresh);
+        EXPECT_EQ(parsed["f"], frame);
+        EXPECT_EQ(parsed["kind"], record->kind);
+    }
+    EXPECT_EQ(host::traceLine(input, 407),
+              R"({"f":407,"t":6.783333333333333,"kind":"input","type":"move","x":230.66754,"y":237.6923})");
+    EXPECT_EQ(host::traceLine(event, 1),
+              R"({"f":1,"t":0.016666666666666666,"kind":"appsflyer","call":"event","name":"level \"1\"\n",)"
+              R"("params":{"a":"1","b":""}})");
+}
+
+// A long command writes far more than the simulator holds back; the stream still gets every line once, in
+// order, as the lines kept in memory have them.
+TEST(TraceText, ALongCommandReachesTheStreamWhole) {
+    sim::Simulator s;
+    std::ostringstream out;
+    for (auto& line : s.traceLines()) out << line << '\n';
+    s.setTraceStream(&out);
+    std::vector<sim::ScriptCommand> script;
+    std::string error;
+    ASSERT_TRUE(sim::parseScript("tap 384 300\nwait 30\ndump\n", script, error)) << error;
+    ASSERT_EQ(s.run(script, error), 0) << error;
+    s.setTraceStream(nullptr);
+
+    std::string kept;
+    for (auto& line : s.traceLines()) kept += line + '\n';
+    EXPECT_GT(kept.size(), size_t(256) << 10);
+    EXPECT_EQ(out.str(), kept);
+}
+
+}  // namespace
