@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "tests/particles/embedded_image.h"
 
 namespace faults {
 
@@ -287,19 +288,6 @@ inline std::string pngChunk(const char* type, const std::string& data) {
 }
 
 // Bytes as base64 text, the way property lists embed their images.
-inline std::string base64Text(const std::string& packed) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < packed.size(); i += 3) {
-        uint32_t v = uint8_t(packed[i]) << 16;
-        if (i + 1 < packed.size()) v |= uint8_t(packed[i + 1]) << 8;
-        if (i + 2 < packed.size()) v |= uint8_t(packed[i + 2]);
-        text += digits[(v >> 18) & 63];
-        text += digits[(v >> 12) & 63];
-        text += i + 1 < packed.size() ? digits[(v >> 6) & 63] : '=';
-        text += i + 2 < packed.size() ? digits[v & 63] : '=';
-    }
-    return text;
-}
+using particletest::toBase64;
 
 }  // namespace faults

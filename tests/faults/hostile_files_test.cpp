@@ -73,7 +73,7 @@ std::string base64GzipOfZeros(size_t zeros) {
         } while (zs.avail_out == 0);
     } while (flush != Z_FINISH);
     deflateEnd(&zs);
-    return base64Text(packed);
+    return toBase64(packed);
 }
 
 // Property lists that ask for absurd amounts of memory must not take the game down: the engine bounds

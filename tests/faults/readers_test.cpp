@@ -162,19 +162,7 @@ std::string pngClaiming(uint32_t w, uint32_t h) {
            pngChunk("IEND", "");
 }
 
-std::string base64Gzip(const std::string& bytes) {
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&zs, uLong(bytes.size())) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zs.avail_in = uInt(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
-    zs.avail_out = uInt(packed.size());
-    deflate(&zs, Z_FINISH);
-    packed.resize(zs.total_out);
-    deflateEnd(&zs);
-    return base64Text(packed);
-}
+std::string base64Gzip(const std::string& bytes) { return toBase64(particletest::compress(bytes, true)); }
 
 // The shipped Back_Stars.plist with `key`'s element replaced (or added when absent).
 std::string starsWith(const std::string& key, const std::string& element) {
