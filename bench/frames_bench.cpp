@@ -32,7 +32,7 @@
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "game/screens/scenes.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/draw_list.h"
 #include "engine/particles.h"
 #include "game/screens/scenes.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

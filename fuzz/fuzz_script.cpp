@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<sim::ScriptCommand> commands;

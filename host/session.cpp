@@ -30,55 +30,7 @@ bool& cacheTainted() {
     return tainted;
 }
 
-void beginLine(JsonLine& j, const std::string& kind, uint64_t frame) {
-    j.beginObject();
-    j.field("f", int64_t(frame));
-    j.field("t", double(frame) / 60.0);
-    j.field("kind", kind);
-}
-
 }  // namespace
-
-bool keyCodeOf(const std::string& name, engine::KeyCode& out) {
-    if (name == "back")
-        out = engine::KeyCode::Back;
-    else if (name == "menu")
-        out = engine::KeyCode::Menu;
-    else if (name == "enter")
-        out = engine::KeyCode::Enter;
-    else
-        return false;
-    return true;
-}
-
-bool loadConfig(const std::string& path, game::GameConfig& out, std::string& error) {
-    const bool ok =
-        path.empty() ? game::parseGameConfig(game::builtInConfigText(), "built-in configuration", out, error)
-                     : game::loadGameConfig(path, out, error);
-    if (!ok && error.empty()) error = "cannot load the configuration";
-    return ok;
-}
-
-std::string traceLine(const engine::Record& r, uint64_t frame) {
-    return std::string(TraceWriter().line(r, frame));
-}
-
-std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
-    line_.clear();
-    if (opening_.empty() || frame != frame_) {
-        line_.beginObject();
-        line_.field("f", int64_t(frame));
-        line_.field("t", double(frame) / 60.0);
-        opening_ = line_.view();
-        frame_ = frame;
-    } else {
-        line_.raw(opening_, true);
-    }
-    line_.field("kind", r.kind);
-    for (auto& [k, v] : r.fields) line_.field(k, v);
-    line_.endObject();
-    return line_.view();
-}
 
 Session::~Session() {
     if (launched_) {
@@ -277,7 +229,7 @@ bool Session::set(const std::string& name, int64_t value) {
 
 std::string Session::dump() {
     JsonLine j;
-    beginLine(j, "dump", frame_);
+    TraceWriter::open(j, "dump", frame_);
     writeDumpFields(j);
     j.endObject();
     if (!ended()) {

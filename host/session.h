@@ -10,17 +10,15 @@
 #include "engine/events.h"
 #include "engine/recorder.h"
 #include "game/app/game_config.h"
+#include "host/config_loader.h"
+#include "host/frame_clock.h"
 #include "host/json_line.h"
+#include "host/key_names.h"
 #include "host/script.h"
+#include "host/trace_writer.h"
 #include "platform/ads.h"
 
 namespace host {
-
-constexpr int kFramesPerSecond = 60;
-constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
-
-// The key names of scripts and traces ("back", "menu", "enter"); false for any other name.
-bool keyCodeOf(const std::string& name, engine::KeyCode& out);
 
 struct LaunchOptions {
     std::string assets;  // "" = the placeholder pack the build makes
@@ -35,26 +33,6 @@ struct LaunchOptions {
     // it to the ad service (set ads.interstitialClosesAtOnce to false for a host that shows it).
     uint64_t interstitialFrames = 0;
     engine::Backend* backend = nullptr;  // not owned; null: the headless stand-in
-};
-
-// The configuration file at `path`, or the built-in one when it is empty. False with a message naming the
-// file and the field.
-bool loadConfig(const std::string& path, game::GameConfig& out, std::string& error);
-
-// The trace's JSON line of a record written during frame `frame`.
-std::string traceLine(const engine::Record& record, uint64_t frame);
-
-// The trace's JSON lines of records, one after another (the same lines as traceLine()): the frame's own
-// fields are formatted once for all the records of that frame, and the line is written in place.
-class TraceWriter {
-public:
-    // The line of a record written during frame `frame`, without a newline; valid until the next call.
-    std::string_view line(const engine::Record& record, uint64_t frame);
-
-private:
-    JsonLine line_;
-    uint64_t frame_ = 0;
-    std::string opening_;  // {"f":N,"t":T of frame_, or empty
 };
 
 // Where a session's records go, each with the frame it happened in.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Checks that every C++ source the repository tracks follows .clang-format (the test command runs this);
+# Checks that every C++ source of the tree (tracked, or new and not ignored) follows .clang-format (the test command runs this);
 # with --fix, formats them in place instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.cpp' '*.h')
+files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | sort -u)
 if [ "${1:-}" = "--fix" ]; then
   echo "$files" | xargs clang-format -i
   exit 0

@@ -9,7 +9,7 @@
 #include "engine/director.h"
 #include "faults_support.h"
 #include "game/app/process_state.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/sprite.h"
 #include "faults_support.h"
 #include "game/common/look_registry.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

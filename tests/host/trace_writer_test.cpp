@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "host/json_line.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

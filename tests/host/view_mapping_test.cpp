@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

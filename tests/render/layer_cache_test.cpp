@@ -8,8 +8,8 @@
 #include "engine/backends/sdl/quad_painter.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "hosts/sim/simulator.h"
 #include "render_fixture.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/player/player.h"
+#include "hosts/player/player.h"
 
 namespace {
 

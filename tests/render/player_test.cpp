@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/sim/simulator.h"
 #include "render_fixture.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/player/player.h"
-#include "tools/player/renderer_choice.h"
+#include "hosts/player/player.h"
+#include "hosts/player/renderer_choice.h"
 
 namespace {
 

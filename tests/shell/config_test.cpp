@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "game/app/game_config.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The monkey: invariant checks catch broken state, a long random run keeps every invariant, and the
 // replay script reproduces what the monkey found.
-#include "tools/sim/monkey.h"
+#include "hosts/sim/monkey.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "engine/sprite.h"
 #include "game/common/look_registry.h"
+#include "hosts/sim/simulator.h"
 #include "sim_support.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

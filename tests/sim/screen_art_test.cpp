@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "game/app/process_state.h"
+#include "hosts/sim/simulator.h"
 #include "sim_support.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // written.
 #include <gtest/gtest.h>
 
+#include "hosts/sim/simulator.h"
 #include "sim_support.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

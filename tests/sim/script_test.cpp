@@ -1,8 +1,8 @@
 // Script checking: every bad line is found before anything runs, and named by its number.
 #include <gtest/gtest.h>
 
+#include "hosts/sim/simulator.h"
 #include "sim_support.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/director.h"
 #include "engine/texture.h"
 #include "game/common/look_registry.h"
+#include "hosts/sim/simulator.h"
 #include "sim_support.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "game/screens/MakeUpScene.h"
 #include "game/screens/SpaScene.h"
 #include "game/screens/scenes.h"
+#include "hosts/sim/simulator.h"
 #include "platform/ads.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

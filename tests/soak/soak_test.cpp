@@ -12,8 +12,8 @@
 #include "engine/recorder.h"
 #include "game/app/process_state.h"
 #include "game/common/look_registry.h"
+#include "hosts/sim/simulator.h"
 #include "platform/ads.h"
-#include "tools/sim/simulator.h"
 
 namespace {
 

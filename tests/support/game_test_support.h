@@ -17,7 +17,7 @@
 #include "game/app/process_state.h"
 #include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
-#include "tools/sim/simulator.h"
+#include "hosts/sim/simulator.h"
 
 namespace game_test {
 

@@ -1,0 +1,42 @@
+// The trace's JSON lines: one a record, each opening with the frame it happened in.
+#include "host/trace_writer.h"
+
+#include "host/frame_clock.h"
+
+namespace host {
+
+namespace {
+
+void openFrame(JsonLine& line, uint64_t frame) {
+    line.beginObject();
+    line.field("f", int64_t(frame));
+    line.field("t", double(frame) / kFramesPerSecond);
+}
+
+}  // namespace
+
+std::string traceLine(const engine::Record& r, uint64_t frame) {
+    return std::string(TraceWriter().line(r, frame));
+}
+
+void TraceWriter::open(JsonLine& line, std::string_view kind, uint64_t frame) {
+    openFrame(line, frame);
+    line.field("kind", std::string(kind));
+}
+
+std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
+    line_.clear();
+    if (opening_.empty() || frame != frame_) {
+        openFrame(line_, frame);
+        opening_ = line_.view();
+        frame_ = frame;
+    } else {
+        line_.raw(opening_, true);
+    }
+    line_.field("kind", r.kind);
+    for (auto& [k, v] : r.fields) line_.field(k, v);
+    line_.endObject();
+    return line_.view();
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+// The trace's JSON lines: one a record, each opening with the frame it happened in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/recorder.h"
+#include "host/json_line.h"
+
+namespace host {
+
+// The trace's JSON line of a record written during frame `frame`.
+std::string traceLine(const engine::Record& record, uint64_t frame);
+
+// The trace's JSON lines of records, one after another (the same lines as traceLine()): the frame's own
+// fields are formatted once for all the records of that frame, and the line is written in place.
+class TraceWriter {
+public:
+    // The line of a record written during frame `frame`, without a newline; valid until the next call.
+    std::string_view line(const engine::Record& record, uint64_t frame);
+    // The line's opening, {"f":N,"t":T,"kind":K, for a record the host writes itself (a dump).
+    static void open(JsonLine& line, std::string_view kind, uint64_t frame);
+
+private:
+    JsonLine line_;
+    uint64_t frame_ = 0;
+    std::string opening_;  // {"f":N,"t":T of frame_, or empty
+};
+
+}  // namespace host

@@ -1,0 +1,261 @@
+// belladora-sim: runs the game headless from an input script and writes the trace as JSON Lines.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/asset_file.h"
+#include "engine/draw_list.h"
+#include "hosts/sim/monkey.h"
+#include "hosts/sim/screenshots.h"
+#include "hosts/sim/simulator.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: belladora-sim [--assets DIR] [--config FILE] [--script FILE] [--trace FILE]\n"
+    "                     [--seed N] [--ad-init-delay S] [--ad-load-delay S]\n"
+    "                     [--ad-fail] [--ad-init-never]\n"
+    "       belladora-sim --monkey N [--monkey-full N] [--seed N] [--monkey-out FILE] [--assets DIR] ...\n"
+    "\n"
+    "  --assets DIR         folder holding the game's asset files (default: the placeholder pack the build "
+    "makes)\n"
+    "  --config FILE        the game's configuration file (default: the built-in configuration)\n"
+    "  --script FILE        input script, '-' for standard input (default: -)\n"
+    "  --trace FILE         where trace records go, '-' for standard output (default: -; none with "
+    "--monkey)\n"
+    "  --seed N             seed of every random choice (default: 1)\n"
+    "  --ad-init-delay S    seconds of game time until an ad initialisation completes (default: 0.5)\n"
+    "  --ad-load-delay S    seconds of game time until an ad load completes (default: 1.0)\n"
+    "  --ad-fail            every ad load completes with an error\n"
+    "  --ad-init-never      ad initialisations stay pending for ever\n"
+    "  --monkey N           plays N random inputs over every screen, checking the game's invariants after\n"
+    "                       each; writes a replay script of the inputs up to the first violation\n"
+    "  --monkey-out FILE    where the replay script goes (default: monkey-<seed>.script)\n"
+    "  --monkey-full N      with --monkey: particle effects on, a frame drawn through the software\n"
+    "                       renderer every N inputs, and touches also far beyond the frame's edges\n"
+    "  --help               prints this usage\n"
+    "\n"
+    "Exit status: 0 the script ran to its end or the game ended itself; 2 bad command line or script;\n"
+    "1 any other failure (and, with --monkey, a violated invariant).\n";
+
+struct CommandLine {
+    sim::SimOptions options;
+    std::string script = "-";
+    std::string trace = "-";
+    bool traceGiven = false;
+    bool scriptGiven = false;
+    bool help = false;
+    long long monkey = -1;
+    int monkeyDrawEvery = 0;  // 0: the plain monkey
+    std::string monkeyOut;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+double parseSeconds(const std::string& option, const std::string& text) {
+    double v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < 0)
+        throw UsageError(option + " needs a number of seconds of 0 or more, not \"" + text + "\"");
+    return v;
+}
+
+template <class T>
+T parseWhole(const std::string& option, const std::string& text, T min) {
+    T v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < min)
+        throw UsageError(option + " needs a whole number of " + std::to_string(min) + " or more, not \"" +
+                         text + "\"");
+    return v;
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto valueOf = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--assets")
+            cl.options.assets = valueOf();
+        else if (a == "--config")
+            cl.options.configPath = valueOf();
+        else if (a == "--script") {
+            cl.script = valueOf();
+            cl.scriptGiven = true;
+        } else if (a == "--trace") {
+            cl.trace = valueOf();
+            cl.traceGiven = true;
+        } else if (a == "--seed")
+            cl.options.seed = parseWhole<uint64_t>(a, valueOf(), 0);
+        else if (a == "--ad-init-delay")
+            cl.options.adInitDelay = parseSeconds(a, valueOf());
+        else if (a == "--ad-load-delay")
+            cl.options.adLoadDelay = parseSeconds(a, valueOf());
+        else if (a == "--ad-fail")
+            cl.options.adFail = true;
+        else if (a == "--ad-init-never")
+            cl.options.adInitNever = true;
+        else if (a == "--monkey")
+            cl.monkey = parseWhole<long long>(a, valueOf(), 0);
+        else if (a == "--monkey-out")
+            cl.monkeyOut = valueOf();
+        else if (a == "--monkey-full")
+            cl.monkeyDrawEvery = parseWhole<int>(a, valueOf(), 1);
+        else if (a.rfind("-", 0) == 0 && a != "-")
+            throw UsageError("unknown option " + a);
+        else
+            throw UsageError("unexpected argument \"" + a + "\"");
+    }
+    if (cl.monkey < 0 && !cl.monkeyOut.empty()) throw UsageError("--monkey-out needs --monkey");
+    if (cl.monkey < 0 && cl.monkeyDrawEvery > 0) throw UsageError("--monkey-full needs --monkey");
+    if (cl.monkey >= 0 && cl.scriptGiven)
+        throw UsageError("--monkey plays its own inputs; it takes no --script");
+    return cl;
+}
+
+int fail(int status, const std::string& message) {
+    std::cerr << "belladora-sim: " << message << "\n";
+    return status;
+}
+
+int runMonkey(const CommandLine& cl) {
+    sim::MonkeyOptions mo;
+    mo.inputs = cl.monkey;
+    mo.sim = cl.options;
+    if (cl.monkeyDrawEvery > 0) {
+        if (!sim::screenshotsAvailable())
+            return fail(2, "--monkey-full draws frames, which this build cannot");
+        mo.sim.particles = true;
+        mo.drawEvery = cl.monkeyDrawEvery;
+        mo.farTouches = true;
+    }
+    mo.replayPath =
+        cl.monkeyOut.empty() ? "monkey-" + std::to_string(cl.options.seed) + ".script" : cl.monkeyOut;
+    std::ofstream traceFile;
+    if (cl.traceGiven) {
+        if (cl.trace == "-") {
+            mo.trace = &std::cout;
+        } else {
+            traceFile.open(cl.trace, std::ios::binary | std::ios::trunc);
+            if (!traceFile) return fail(1, "cannot write the trace file " + cl.trace);
+            mo.trace = &traceFile;
+        }
+    }
+    sim::MonkeyReport report;
+    try {
+        report = sim::runMonkey(mo);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        return fail(1, e.what());
+    }
+    std::cout << sim::formatMonkeyReport(report, mo);
+    if (!report.replayError.empty()) return fail(1, report.replayError);
+    if (mo.trace && !*mo.trace) return fail(1, "cannot write the trace file " + cl.trace);
+    return report.violations.empty() ? 0 : 1;
+}
+
+int runScript(CommandLine& cl);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    CommandLine cl;
+    try {
+        cl = parseCommandLine(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "belladora-sim: " << e.what() << "\n"
+                  << "try belladora-sim --help\n";
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    // Memory runs out only under a limit the caller set; that is a failure to report, not a crash.
+    try {
+        return cl.monkey >= 0 ? runMonkey(cl) : runScript(cl);
+    } catch (const std::bad_alloc&) {
+        return fail(1, "out of memory");
+    }
+}
+
+namespace {
+
+int runScript(CommandLine& cl) {
+    std::string text, error;
+    if (!host::readScriptFile(cl.script, text, error)) return fail(1, error);
+    const std::string scriptName = cl.script == "-" ? "standard input" : cl.script;
+    // Checked whole first, keeping nothing but whether screenshots are wanted; run from the text after.
+    int firstScreenshot = 0;
+    if (!sim::checkScript(text, error, [&](const sim::ScriptCommand& c) {
+            if (c.kind == sim::ScriptCommand::Kind::Screenshot && !firstScreenshot) firstScreenshot = c.line;
+            return true;
+        }))
+        return fail(2, "script " + scriptName + ": " + error);
+    if (firstScreenshot &&
+        !sim::screenshotsAvailable())  // loads the drawing module, before any image is read
+        return fail(2, "script " + scriptName + ": line " + std::to_string(firstScreenshot) +
+                           ": screenshots need the rendering backend, which this build lacks");
+    cl.options.particles = firstScreenshot != 0;
+
+    // The configuration is checked before the trace file is touched.
+    std::unique_ptr<sim::Simulator> simulator;
+    try {
+        simulator = std::make_unique<sim::Simulator>(cl.options);
+    } catch (const std::exception& e) {
+        return fail(1, e.what());
+    }
+
+    std::ofstream traceFile;
+    std::ostream* trace = &std::cout;
+    if (cl.trace != "-") {
+        traceFile.open(cl.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) return fail(1, "cannot write the trace file " + cl.trace);
+        trace = &traceFile;
+    }
+    for (auto& line : simulator->traceLines()) *trace << line << '\n';
+    trace->flush();
+    simulator->setKeepTrace(false);
+    simulator->setTraceStream(trace);
+
+    int status = 0;
+    try {
+        std::vector<sim::ScriptCommand> one(1);
+        std::string checked;  // the text was checked above: nothing new is found
+        sim::checkScript(text, checked, [&](const sim::ScriptCommand& c) {
+            one[0] = c;
+            status = simulator->run(one, error);
+            return status == 0 && !simulator->ended();
+        });
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        status = 1;
+        error = e.what();
+    }
+    simulator->setTraceStream(nullptr);
+    if (!*trace)
+        return fail(1, "cannot write the trace " +
+                           (cl.trace == "-" ? std::string("to standard output") : "file " + cl.trace));
+    if (status != 0) return fail(status, "script " + scriptName + ": " + error);
+    return 0;
+}
+
+}  // namespace
