@@ -19,11 +19,15 @@ using RecordValue = std::variant<bool, int64_t, double, std::string, StringMap>;
 struct Record {
     std::string kind;  // trace kind: "log", "screen", "replace", "running", "exit", "sound", "ad", ...
     std::vector<std::pair<std::string, RecordValue>> fields;  // in writing order
+    // Non-zero on a record its maker keeps and sends again unchanged, the same for every sending and for
+    // no other record: a writer may keep its text. Adding a field clears it.
+    uint64_t keptAs = 0;
 
     Record() = default;
     // Room for the few fields a record has, so adding them never moves the ones already there.
     explicit Record(std::string k) : kind(std::move(k)) { fields.reserve(4); }
     Record& add(std::string key, RecordValue v) {
+        keptAs = 0;
         fields.emplace_back(std::move(key), std::move(v));
         return *this;
     }

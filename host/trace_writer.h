@@ -1,6 +1,7 @@
 // The trace's JSON lines: one a record, each opening with the frame it happened in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,9 +24,20 @@ public:
     static void open(JsonLine& line, std::string_view kind, uint64_t frame);
 
 private:
+    // The text after the line's opening of records their makers keep and send again (engine::Record::
+    // keptAs): the ad service is asked the same questions every frame, and answers the same way.
+    struct Written {
+        uint64_t keptAs = 0;
+        std::string text;
+    };
+    const Written* writtenBefore(uint64_t keptAs) const;
+    void remember(uint64_t keptAs, std::string_view text);
+
     JsonLine line_;
     uint64_t frame_ = 0;
     std::string opening_;  // {"f":N,"t":T of frame_, or empty
+    std::array<Written, 16> written_;
+    size_t writtenCount_ = 0, nextWritten_ = 0;
 };
 
 }  // namespace host

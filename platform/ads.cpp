@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct AdState {
     double showUntil = 0;
     bool queued = false;  // in the list of states with something due
     bool orphan = false;  // its object is destroyed: kept only until nothing of it is due any more
+    // The records of its plain calls and status reads, made once each: the game asks the same things
+    // every frame and the answers seldom change. A handful at most (calls times statuses).
+    struct Said {
+        std::string_view call;
+        int status;  // -1: a call without one
+        engine::Record record;
+    };
+    std::vector<Said> said;
 };
 
 struct ServiceState {
@@ -58,9 +67,19 @@ ServiceState& state() {
     return *s;
 }
 
-void record(const AdState& a, const char* call) {
-    engine::recorder().record(engine::Record("ad").add("object", a.name).add("call", call));
+const engine::Record& said(AdState& a, std::string_view call, int status) {
+    for (const AdState::Said& s : a.said)
+        if (s.status == status && s.call == call) return s.record;
+    engine::Record r("ad");
+    r.add("object", a.name).add("call", std::string(call));
+    if (status >= 0) r.add("status", status);
+    static uint64_t records = 0;
+    r.keptAs = ++records;
+    a.said.push_back(AdState::Said{call, status, std::move(r)});
+    return a.said.back().record;
 }
+
+void record(AdState& a, const char* call) { engine::recorder().record(said(a, call, -1)); }
 
 void recordEvent(const AdState& a, const char* event) {
     engine::recorder().record(engine::Record("ad").add("object", a.name).add("event", event));
@@ -155,9 +174,8 @@ void startLoad(AdState& a) {
     queue(a);
 }
 
-FutureStatus readStatus(const AdState& a, const char* call, FutureStatus status) {
-    engine::recorder().record(
-        engine::Record("ad").add("object", a.name).add("call", call).add("status", int(status)));
+FutureStatus readStatus(AdState& a, const char* call, FutureStatus status) {
+    engine::recorder().record(said(a, call, int(status)));
     return status;
 }
 

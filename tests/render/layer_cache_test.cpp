@@ -1,6 +1,7 @@
 // The painter's kept picture of a frame's still bottom quads: the same pixels as drawing every quad.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "engine/backends/sdl/quad_painter.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "game/screens/scenes.h"
 #include "hosts/sim/simulator.h"
 #include "render_fixture.h"
 
@@ -15,41 +17,61 @@ namespace {
 
 using render_test::Rgba;
 
-// Two software targets of one size. They outlive the painters below, whose textures belong to them.
-struct Targets {
-    SDL_Surface* with = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* without = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* rWith = SDL_CreateSoftwareRenderer(with);
-    SDL_Renderer* rWithout = SDL_CreateSoftwareRenderer(without);
-    Targets() = default;
-    Targets(const Targets&) = delete;
-    Targets& operator=(const Targets&) = delete;
-    ~Targets() {
-        SDL_DestroyRenderer(rWith);
-        SDL_DestroyRenderer(rWithout);
-        SDL_FreeSurface(with);
-        SDL_FreeSurface(without);
+// A 768 x 1024 software target. It outlives the painter drawing into it, whose textures belong to it.
+struct Target {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
     }
-};
-
-// The two targets, one painted with the layer cache and one without.
-struct Pair : Targets {
-    engine::sdl::QuadPainter cached{rWith, with->format->format};
-    engine::sdl::QuadPainter plain{rWithout, without->format->format};
-    Pair() { plain.setLayerCache(false); }
-    // Draws the frame both ways; the number of pixels that differ.
-    int paint(const engine::DrawList& list) {
-        cached.drawFrame(list, 768, 1024);
-        plain.drawFrame(list, 768, 1024);
-        SDL_RenderFlush(rWith);
-        SDL_RenderFlush(rWithout);
+    // Rows that differ from another target's.
+    int rowsDifferentFrom(const Target& o) const {
         int differ = 0;
         for (int y = 0; y < 1024; ++y)
-            differ += std::memcmp(static_cast<uint8_t*>(with->pixels) + y * with->pitch,
-                                  static_cast<uint8_t*>(without->pixels) + y * without->pitch, 768 * 4) != 0;
+            differ +=
+                std::memcmp(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                            static_cast<uint8_t*>(o.surface->pixels) + y * o.surface->pitch, 768 * 4) != 0;
         return differ;
     }
 };
+
+// The same frames painted three ways: every quad blended onto black (the reference), with the kept
+// picture, and with the kept picture and dirty rectangles onto a target that keeps the last frame.
+struct Painters {
+    Target full, cachedTarget, dirtyTarget;
+    engine::sdl::QuadPainter plain{full.renderer, full.surface->format->format};
+    engine::sdl::QuadPainter cached{cachedTarget.renderer, cachedTarget.surface->format->format};
+    engine::sdl::QuadPainter dirty{dirtyTarget.renderer, dirtyTarget.surface->format->format};
+    Painters() {
+        plain.setLayerCache(false);
+        plain.setOpaqueCopies(false);
+        dirty.setDirtyRects(true);
+    }
+    // Draws the frame every way; the rows that differ from the reference, either way.
+    int paint(const engine::DrawList& list) {
+        for (auto* p : {&plain, &cached, &dirty}) {
+            p->drawFrame(list, 768, 1024);
+            SDL_RenderFlush(p->renderer());
+        }
+        return std::max(cachedTarget.rowsDifferentFrom(full), dirtyTarget.rowsDifferentFrom(full));
+    }
+};
+
+// An axis-aligned quad of a whole image, in view coordinates.
+engine::DrawQuad quadOver(const engine::Texture* t, float x, float y, float w, float h,
+                          engine::BlendMode blend = engine::BlendMode::Alpha, uint8_t alpha = 255) {
+    engine::DrawQuad q;
+    q.texture = t;
+    q.blend = blend;
+    const float xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) q.v[i] = {xs[i], ys[i], us[i], vs[i], 255, 255, 255, alpha};
+    return q;
+}
 
 engine::DrawList frameNow() {
     engine::DrawList list;
@@ -75,16 +97,42 @@ TEST(LayerCache, TheSpaWithItsSparklesLooksTheSameWithAndWithoutTheKeptPicture) 
         if (c.kind != sim::ScriptCommand::Kind::Screenshot) sim.runCommand(c, error);
     }
     ASSERT_EQ(sim.screenClass(), "SpaScene");
-    Pair pair;
-    int cachedFrames = 0;
+    Painters painters;
+    int cachedFrames = 0, partFrames = 0;
     for (int f = 0; f < 40; ++f) {
         if (f >= 20) sim.move(f % 2 ? 400.0f : 440.0f, 640.0f);
         sim.frames(1);
         const engine::DrawList list = frameNow();
-        ASSERT_EQ(pair.paint(list), 0) << "frame " << f;
-        if (pair.cached.lastCachedQuads() > 0) ++cachedFrames;
+        ASSERT_EQ(painters.paint(list), 0) << "frame " << f;
+        if (painters.cached.lastCachedQuads() > 0) ++cachedFrames;
+        if (!painters.dirty.lastPaintedAll()) ++partFrames;
     }
     EXPECT_GE(cachedFrames, 30) << "the still face is kept as one picture";
+    EXPECT_GE(partFrames, 30) << "only the sparkles and the tweezers are painted again";
+}
+
+// The makeup screen's settings column slides in during the opening and then stands still above the
+// backdrop: once it stands, the kept picture takes it in, as it would from a cold start on that frame.
+TEST(LayerCache, APartThatStopsAfterTheOpeningJoinsTheKeptPicture) {
+    sim::SimOptions options;
+    options.particles = true;
+    sim::Simulator sim(options);
+    sim.setKeepTrace(false);
+    engine::Director::get().replaceScene(game::createMakeUpSceneScene());
+    Painters painters;
+    for (int f = 0; f < 150; ++f) {
+        sim.frames(1);
+        ASSERT_EQ(painters.paint(frameNow()), 0) << "frame " << f;
+    }
+    const engine::DrawList last = frameNow();
+    Target cold;
+    engine::sdl::QuadPainter fresh(cold.renderer, cold.surface->format->format);
+    for (int i = 0; i < 3; ++i) fresh.drawFrame(last, 768, 1024);
+    ASSERT_EQ(painters.paint(last), 0);
+    EXPECT_GT(fresh.lastCachedQuads(), 0);
+    EXPECT_EQ(painters.cached.lastCachedQuads(), fresh.lastCachedQuads());
+    EXPECT_EQ(painters.dirty.lastCachedQuads(), fresh.lastCachedQuads());
+    EXPECT_TRUE(painters.dirty.lastPainted().empty()) << "a still screen paints nothing";
 }
 
 class LayerCacheQuads : public render_test::RenderTest {};
@@ -97,31 +145,25 @@ TEST_F(LayerCacheQuads, ChangesUnderAboveAndInsideTheKeptRunAreDrawnRight) {
     const engine::Texture* a = textures.get("cache-a.png");
     const engine::Texture* b = textures.get("cache-b.png");
     auto quad = [](const engine::Texture* t, float x, float y, float size, engine::BlendMode blend,
-                   uint8_t alpha) {
-        engine::DrawQuad q;
-        q.texture = t;
-        q.blend = blend;
-        const float xs[4] = {x, x + size, x, x + size}, ys[4] = {y, y, y + size, y + size};
-        const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
-        for (int i = 0; i < 4; ++i) q.v[i] = {xs[i], ys[i], us[i], vs[i], 255, 255, 255, alpha};
-        return q;
-    };
+                   uint8_t alpha) { return quadOver(t, x, y, size, size, blend, alpha); };
     engine::DrawList list;
     for (int i = 0; i < 30; ++i)
         list.quads.push_back(quad(i % 2 ? a : b, float(i * 13 % 400), float(i * 29 % 260), 60,
                                   i % 5 == 0 ? engine::BlendMode::Additive : engine::BlendMode::Alpha, 220));
-    Pair pair;
+    Painters painters;
+    // The kept picture serves a frame once the bottom run has stood still for two frames.
     struct Step {
         const char* what;
         std::function<void(engine::DrawList&)> change;
         bool kept;  // whether the kept picture serves the frame
     } steps[] = {
         {"first frame", [](engine::DrawList&) {}, false},
-        {"still", [](engine::DrawList&) {}, true},
+        {"still", [](engine::DrawList&) {}, false},
         {"still again", [](engine::DrawList&) {}, true},
         {"top quad moves", [](engine::DrawList& l) { l.quads.back().v[0].x += 3; }, true},
         {"bottom quad fades", [](engine::DrawList& l) { l.quads.front().v[2].a = 90; }, false},
-        {"still after the change", [](engine::DrawList&) {}, true},
+        {"still after the change", [](engine::DrawList&) {}, false},
+        {"still twice after the change", [](engine::DrawList&) {}, true},
         {"a quad inside the run changes texture", [&](engine::DrawList& l) { l.quads[12].texture = a; },
          true},
         {"a quad added on top",
@@ -134,13 +176,59 @@ TEST_F(LayerCacheQuads, ChangesUnderAboveAndInsideTheKeptRunAreDrawnRight) {
          [&](engine::DrawList& l) {
              l.quads.insert(l.quads.begin(), quad(a, 600, 10, 50, engine::BlendMode::Alpha, 255));
          },
-         true},
+         false},
         {"still at last", [](engine::DrawList&) {}, true},
+        {"a quad in the middle moves", [](engine::DrawList& l) { l.quads[20].v[1].y += 7; }, true},
+        {"two quads swap", [](engine::DrawList& l) { std::swap(l.quads[25], l.quads[26]); }, true},
     };
     for (const Step& s : steps) {
         s.change(list);
-        EXPECT_EQ(pair.paint(list), 0) << s.what;
-        EXPECT_EQ(pair.cached.lastCachedQuads() > 0, s.kept) << s.what;
+        EXPECT_EQ(painters.paint(list), 0) << s.what;
+        EXPECT_EQ(painters.cached.lastCachedQuads() > 0, s.kept) << s.what;
+    }
+}
+
+// One opaque image over the whole view is a run of one quad, and as worth keeping as any; drawn without
+// blending, it hides whatever the host left on the target.
+TEST_F(LayerCacheQuads, ASingleFullScreenBackdropIsKeptAndDrawnRight) {
+    render_test::writeImage("cache-backdrop.png", 48, 64, {90, 140, 200, 255}, {240, 200, 60, 255});
+    render_test::writeImage("cache-star.png", 8, 8, {255, 255, 255, 200});
+    auto& textures = engine::Director::get().textureCache();
+    engine::DrawList list;
+    list.quads.push_back(quadOver(textures.get("cache-backdrop.png"), 0, 0, 480, 320));
+    list.quads.push_back(quadOver(textures.get("cache-star.png"), 100, 100, 20, 20));
+    Painters painters;
+    for (int f = 0; f < 6; ++f) {
+        list.quads.back().v[0].x = 100.0f + float(f) * 9;  // a star twinkling over it
+        list.quads.back().v[2].x = 100.0f + float(f) * 9;
+        ASSERT_EQ(painters.paint(list), 0) << "frame " << f;
+    }
+    EXPECT_EQ(painters.cached.lastCachedQuads(), 1);
+    ASSERT_FALSE(painters.dirty.lastPaintedAll());
+    int pixels = 0;
+    for (const SDL_Rect& r : painters.dirty.lastPainted()) pixels += r.w * r.h;
+    EXPECT_LT(pixels, 768 * 1024 / 20) << "only around the star";
+}
+
+// The host paints over the picture after the painter (the ad stand-ins, the outlines); the next frame
+// paints those parts again, or a translucent overlay would pile up on itself.
+TEST_F(LayerCacheQuads, WhatTheHostPaintedOverIsPaintedAgain) {
+    render_test::writeImage("cache-under.png", 16, 16, {10, 120, 60, 255});
+    engine::DrawList list;
+    list.quads.push_back(
+        quadOver(engine::Director::get().textureCache().get("cache-under.png"), 0, 0, 480, 320));
+    Painters painters;
+    const SDL_Rect banner{100, 900, 320, 50};
+    for (int f = 0; f < 4; ++f) {
+        ASSERT_EQ(painters.paint(list), 0) << "frame " << f;
+        for (auto* p : {&painters.plain, &painters.dirty}) {
+            SDL_SetRenderDrawBlendMode(p->renderer(), SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(p->renderer(), 250, 250, 250, 100);
+            SDL_RenderFillRect(p->renderer(), &banner);
+            SDL_RenderFlush(p->renderer());
+            p->touched(banner);
+        }
+        EXPECT_EQ(painters.dirtyTarget.rowsDifferentFrom(painters.full), 0) << "frame " << f;
     }
 }
 

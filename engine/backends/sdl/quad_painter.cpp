@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/backends/sdl/sdl_backend.h"
@@ -78,8 +79,12 @@ Uint32 targetFormatOf(SDL_Renderer* renderer, Uint32 given) {
     return format == SDL_PIXELFORMAT_UNKNOWN ? Uint32(SDL_PIXELFORMAT_ARGB8888) : format;
 }
 
-// A run must be at least this long to be worth a picture of its own, and grow by this much to be redrawn.
-constexpr size_t kCacheRun = 8;
+// Pixels a still run must add to the kept picture to be worth drawing it again: this share of the output.
+constexpr int kCacheGainShare = 32;
+// Past this share of the output in changed tiles, one copy of the whole picture beats the pieces.
+constexpr double kMostlyChanged = 0.9;
+// Bounds are clamped to this, so a quad far outside the view still gives a valid rectangle.
+constexpr float kFarPixels = float(1 << 24);
 
 bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
     const uint64_t ta = a.texture ? a.texture->id : 0, tb = b.texture ? b.texture->id : 0;
@@ -113,12 +118,23 @@ QuadPainter::~QuadPainter() {
     if (checks_) SDL_DestroyTexture(checks_);
 }
 
+void QuadPainter::destroy(Upload& u) {
+    if (u.premultiplied && u.premultiplied != u.straight) SDL_DestroyTexture(u.premultiplied);
+    if (u.straight) SDL_DestroyTexture(u.straight);
+    u = Upload{};
+}
+
 void QuadPainter::forgetUploads() {
-    for (auto& [id, u] : uploads_) {
-        if (u.premultiplied && u.premultiplied != u.straight) SDL_DestroyTexture(u.premultiplied);
-        if (u.straight) SDL_DestroyTexture(u.straight);
-    }
+    for (auto& [id, u] : uploads_) destroy(u);
     uploads_.clear();
+}
+
+// The kept picture holds pixels, not textures: it stays right without the uploads it was drawn from.
+void QuadPainter::forgetTexture(uint64_t id) {
+    auto it = uploads_.find(id);
+    if (it == uploads_.end()) return;
+    destroy(it->second);
+    uploads_.erase(it);
 }
 
 SDL_Texture* QuadPainter::checks() {
@@ -265,6 +281,8 @@ void QuadPainter::begin(const DrawList& list, int outputWidth, int outputHeight)
         forgetUploads();
         generation_ = list.textureGeneration;
     }
+    // The changed tiles are found from the last frame's quads, placed with this frame's scale.
+    if (list.viewWidth != viewWidth_ || list.viewHeight != viewHeight_) repaintAll_ = true;
     viewWidth_ = list.viewWidth;
     viewHeight_ = list.viewHeight;
     sx_ = list.viewWidth > 0 ? float(outputWidth) / list.viewWidth : 1;
@@ -304,11 +322,22 @@ void QuadPainter::setLayerCache(bool on) {
     if (!on) dropCache();
 }
 
+void QuadPainter::setDirtyRects(bool on) {
+    dirtyOn_ = on;
+    repaintAll_ = true;
+}
+
+void QuadPainter::touched(const SDL_Rect& r) {
+    if (dirtyOn_) touched_.push_back(r);
+}
+
 void QuadPainter::dropCache() {
     if (cache_) SDL_DestroyTexture(cache_);
     cache_ = nullptr;
     cached_.clear();
     previous_.clear();
+    stillBefore_ = 0;
+    repaintAll_ = true;
 }
 
 bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) {
@@ -332,13 +361,73 @@ bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) 
     return true;
 }
 
+SDL_Rect QuadPainter::boundsOf(const DrawQuad& q) const {
+    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+    for (const DrawVertex& v : q.v) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    // The view's y goes up; a pixel more on each side for rounding and filtering at the edges.
+    const float left = std::floor(x0 * sx_) - 1, right = std::ceil(x1 * sx_) + 1;
+    const float top = std::floor((viewHeight_ - y1) * sy_) - 1,
+                bottom = std::ceil((viewHeight_ - y0) * sy_) + 1;
+    auto clamp = [](float v) { return int(std::clamp(v, -kFarPixels, kFarPixels)); };
+    return SDL_Rect{clamp(left), clamp(top), clamp(right) - clamp(left), clamp(bottom) - clamp(top)};
+}
+
+bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
+    dirty_.reset(outputWidth, outputHeight);
+    for (const SDL_Rect& r : touched_) dirty_.mark(r);
+    // The quads both frames share at the start and at the end; whatever lies between changed.
+    const size_t before = previous_.size(), now = inView_.size(), both = std::min(before, now);
+    size_t head = 0, tail = 0;
+    while (head < both && sameQuad(*inView_[head], previous_[head])) ++head;
+    while (tail < both - head && sameQuad(*inView_[now - 1 - tail], previous_[before - 1 - tail])) ++tail;
+    for (size_t i = head; i < before - tail; ++i)
+        if (before != now || !sameQuad(*inView_[i], previous_[i])) dirty_.mark(boundsOf(previous_[i]));
+    for (size_t i = head; i < now - tail; ++i)
+        if (before != now || !sameQuad(*inView_[i], previous_[i])) dirty_.mark(boundsOf(*inView_[i]));
+    // A quad drawn into a changed tile is drawn whole: the tiles it reaches are painted too.
+    bool grew = true;
+    while (grew && dirty_.share() <= kMostlyChanged) {
+        grew = false;
+        for (size_t i = from; i < now; ++i) {
+            const SDL_Rect b = boundsOf(*inView_[i]);
+            if (dirty_.touches(b) && dirty_.mark(b)) grew = true;
+        }
+    }
+    return dirty_.share() <= kMostlyChanged;
+}
+
+void QuadPainter::paintChanges(size_t from) {
+    dirty_.rectangles(painted_);
+    paintedAll_ = false;
+    if (painted_.empty()) return;
+    if (from > 0) {
+        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+        for (const SDL_Rect& r : painted_) SDL_RenderCopy(renderer_, cache_, &r, &r);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRects(renderer_, painted_.data(), int(painted_.size()));
+    }
+    drawCalls_ += int(painted_.size());
+    toPaint_.clear();
+    for (size_t i = from; i < inView_.size(); ++i)
+        if (dirty_.touches(boundsOf(*inView_[i]))) toPaint_.push_back(inView_[i]);
+    drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());
+}
+
 void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHeight) {
     begin(list, outputWidth, outputHeight);
     lastCached_ = 0;
     size_t from = 0;
-    if (cacheOn_ && outputWidth > 0 && outputHeight > 0) {
-        // The run the previous frame drew the same: only quads that have stood still for a frame are
-        // worth keeping, or a moving backdrop would be redrawn twice every frame.
+    const bool sized = outputWidth > 0 && outputHeight > 0;
+    if (cacheOn_ && sized) {
+        // The run the previous frame drew the same: only quads that have stood still are worth keeping,
+        // or a moving backdrop would be drawn twice every frame.
         size_t still = 0;
         while (still < inView_.size() && still < previous_.size() &&
                sameQuad(*inView_[still], previous_[still]))
@@ -349,13 +438,39 @@ void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHei
             while (valid < cached_.size() && sameQuad(*inView_[valid], cached_[valid])) ++valid;
         }
         if (valid < cached_.size()) cached_.clear();  // something under the kept picture has changed
-        if (still >= kCacheRun && still >= cached_.size() + kCacheRun &&
-            !rebuildCache(still, outputWidth, outputHeight))
-            dropCache();
-        previous_.clear();
-        for (const DrawQuad* q : inView_) previous_.push_back(*q);
+        // Still for two frames, so a quad that moves every other frame does not redraw it each time; and
+        // judged by the pixels it adds, which is what a copy saves.
+        const size_t held = std::min(still, stillBefore_);
+        stillBefore_ = still;
+        if (held > cached_.size()) {
+            int64_t gain = 0;
+            for (size_t i = cached_.size(); i < held; ++i) {
+                SDL_Rect b = boundsOf(*inView_[i]);
+                const SDL_Rect all{0, 0, outputWidth, outputHeight};
+                if (SDL_IntersectRect(&b, &all, &b)) gain += int64_t(b.w) * b.h;
+            }
+            if (gain * kCacheGainShare >= int64_t(outputWidth) * outputHeight &&
+                !rebuildCache(held, outputWidth, outputHeight))
+                dropCache();
+        }
         from = cache_ ? cached_.size() : 0;
     }
+    const bool partial = dirtyOn_ && sized && !repaintAll_ && outputWidth == dirty_.width() &&
+                         outputHeight == dirty_.height() && findChanges(from, outputWidth, outputHeight);
+    if (cacheOn_ || dirtyOn_) {
+        previous_.clear();
+        for (const DrawQuad* q : inView_) previous_.push_back(*q);
+    }
+    touched_.clear();
+    repaintAll_ = false;
+    lastCached_ = int(from);
+    if (partial) {
+        paintChanges(from);
+        return;
+    }
+    if (dirtyOn_) dirty_.reset(outputWidth, outputHeight);
+    painted_.assign(1, SDL_Rect{0, 0, outputWidth, outputHeight});
+    paintedAll_ = true;
     if (from > 0) {
         SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
@@ -365,8 +480,17 @@ void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHei
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    lastCached_ = int(from);
     drawQuads(inView_.data() + from, inView_.data() + inView_.size());
+}
+
+// A premultiplied copy of an opaque image is the image itself, so either non-additive mode qualifies.
+bool QuadPainter::copiesOpaque(const DrawQuad& q) {
+    if (q.blend == BlendMode::Additive) return false;
+    for (const DrawVertex& v : q.v)
+        if (v.a != 255) return false;
+    if (!q.texture || q.texture->placeholder) return true;
+    const Upload& u = uploadFor(q.texture);
+    return u.straight && u.opaque;
 }
 
 void QuadPainter::drawQuads(const DrawQuad* const* first, const DrawQuad* const* last) {
@@ -378,6 +502,7 @@ void QuadPainter::drawQuads(const DrawQuad* const* first, const DrawQuad* const*
         const DrawQuad& q = **first;
         SDL_BlendMode blend = blendFor(q.blend);
         const bool custom = custom_[static_cast<int>(q.blend)];
+        if (opaqueCopies_ && copiesOpaque(q)) blend = SDL_BLENDMODE_NONE;
         SDL_Texture* tex = nullptr;
         if (q.texture) {
             tex = custom ? premultipliedFor(q.texture) : textureFor(q.texture);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backends/sdl/dirty_tiles.h"
 #include "engine/draw_list.h"
 
 namespace engine::sdl {
@@ -27,15 +28,35 @@ public:
     // clears nor presents. Quads wholly outside the view are skipped: they would colour no pixel.
     void draw(const DrawList& list);
     void draw(const DrawList& list, int outputWidth, int outputHeight);
-    // A whole frame: the output cleared to opaque black, then the list. The longest run of quads at the
-    // bottom of the list that the previous frame drew the same is kept as a picture of its own and
-    // copied in one go, so a still backdrop costs one copy however many quads make it; the picture is
-    // the same to the bit, because those quads are drawn the same way onto the same black.
+    // A whole frame: the output cleared to opaque black, then the list. The run of quads at the bottom
+    // of the list that has stood still for two frames is kept as a picture of its own once it covers
+    // enough pixels to be worth one (a single full-screen backdrop does), and copied in one go, so a
+    // still backdrop costs one copy however many quads make it; the picture is the same to the bit,
+    // because those quads are drawn the same way onto the same black.
     void drawFrame(const DrawList& list, int outputWidth, int outputHeight);
     // Whether drawFrame keeps that picture (on by default).
     void setLayerCache(bool on);
     // Quads of the last drawFrame that came from the kept picture.
     int lastCachedQuads() const { return lastCached_; }
+
+    // Dirty rectangles (off by default), for a target that keeps its pixels from one frame to the next
+    // (a software renderer's surface): drawFrame then paints only the tiles where this frame's quads
+    // differ from the last one's, restoring them from the kept picture and drawing every quad that
+    // touches them, whole. The pixels are those of a full frame.
+    void setDirtyRects(bool on);
+    // The host painted over this part of the output after the last drawFrame (an overlay): the next
+    // frame paints it again.
+    void touched(const SDL_Rect& r);
+    // The next drawFrame paints the whole output (the target lost its pixels: a new window surface).
+    void repaintAll() { repaintAll_ = true; }
+    // What the last drawFrame painted, in output pixels: to be shown, and nothing else changed.
+    const std::vector<SDL_Rect>& lastPainted() const { return painted_; }
+    // Whether it painted the whole output.
+    bool lastPaintedAll() const { return paintedAll_; }
+
+    // Whether quads of images without transparency, at full opacity, are copied without blending (on by
+    // default; the same pixels, fewer operations each).
+    void setOpaqueCopies(bool on) { opaqueCopies_ = on; }
 
     // The renderer's texture for an engine texture, uploaded on first use; a placeholder, or an image
     // that cannot be read back, comes out as magenta and black checks.
@@ -50,6 +71,8 @@ public:
     Uint32 textureFormat() const { return textureFormat_; }
     // Textures uploaded so far for the textures now in use (a straight and a premultiplied copy count once).
     size_t uploads() const { return uploads_.size(); }
+    // Lets go of the renderer's copies of one engine texture (uploaded again if it is drawn again).
+    void forgetTexture(uint64_t id);
 
 private:
     struct Upload {
@@ -66,6 +89,7 @@ private:
     SDL_Texture* premultipliedFor(const Texture* texture);
     SDL_Texture* checks();
     void forgetUploads();
+    void destroy(Upload& u);
     void flush(SDL_Texture* texture, SDL_BlendMode blend);
     void begin(const DrawList& list, int outputWidth, int outputHeight);
     // The quads in view that nothing opaque hides, in drawing order.
@@ -73,6 +97,13 @@ private:
     void drawQuads(const DrawQuad* const* first, const DrawQuad* const* last);
     bool rebuildCache(size_t quads, int outputWidth, int outputHeight);
     void dropCache();
+    // Output pixels a quad may colour (its bounds, a pixel wider on each side).
+    SDL_Rect boundsOf(const DrawQuad& q) const;
+    // Whether the quads from `from` on can be painted into the changed tiles only, which it marks.
+    bool findChanges(size_t from, int outputWidth, int outputHeight);
+    void paintChanges(size_t from);
+    // Whether a quad covers its pixels fully and can be copied without blending.
+    bool copiesOpaque(const DrawQuad& q);
 
     SDL_Renderer* renderer_;
     Uint32 targetFormat_;
@@ -94,7 +125,16 @@ private:
     SDL_Texture* cache_ = nullptr;
     int cacheWidth_ = 0, cacheHeight_ = 0;
     std::vector<DrawQuad> cached_, previous_;
+    size_t stillBefore_ = 0;  // how long the still run was a frame ago
     int lastCached_ = 0;
+    bool opaqueCopies_ = true;
+    // Dirty rectangles: on or off, the tiles to paint, whether the target holds the last frame.
+    bool dirtyOn_ = false;
+    bool repaintAll_ = true;
+    DirtyTiles dirty_;
+    std::vector<SDL_Rect> touched_, painted_;
+    bool paintedAll_ = true;
+    std::vector<const DrawQuad*> toPaint_;
 };
 
 }  // namespace engine::sdl
