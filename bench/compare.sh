@@ -3,12 +3,15 @@
 #   bash bench/compare.sh
 # One line a figure, NAME VALUE TARGET, then "N passed, N failed" (exit 1 when any failed).
 # - frames: bench_frames_bench, the engine's frames against the hand-written SDL program in
-#   bench/baseline (its own image loading and drawing, no engine code), interleaved, medians;
-# - the demo playthrough in the simulator as whole processes, the median of interleaved runs, and the
-#   shared libraries a run without screenshots maps;
+#   bench/baseline (its own image loading and drawing, no engine code) in its three kinds (everything
+#   redrawn, the still backdrop cached, only the changed tiles), interleaved, medians (the tiles: means);
+# - the demo playthrough without screenshots in the simulator: its instructions under callgrind (when
+#   valgrind is installed), against the count recorded for the program before its ad and trace work was
+#   made cheap (bench/demo-instructions-before.txt, from bench/demo-instructions.sh on that tree), and the
+#   shared libraries it maps;
 # - per-sprite and per-listener costs from bench_engine_bench, medians over runs that each measure
-#   every count; beside the sprites' figure, the same growth for a hand-written loop over packed arrays
-#   (no engine code), which is what this machine's memory allows.
+#   every count; the sprites' growth is held against the same growth for a hand-written loop over packed
+#   arrays (no engine code), which is what this machine's memory allows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
@@ -40,27 +43,34 @@ def figure(name, value, target, ok, shown=None):
 frames = {}
 for line in open(os.path.join(work, "frames.txt")):
     parts = line.split()
-    frames[parts[0]] = (float(parts[1]), parts[2], parts[3], parts[-1])
-for name, limit in [("makeup_frame", 1.0), ("spa_busiest_frame", 0.6), ("spa_finger_still_frame", 0.3)]:
-    ratio, eng, base, diff = frames[name]
-    figure(name + "_vs_baseline", ratio, f"<={limit}x", ratio <= limit and diff == "maxdiff=0",
+    frames[parts[0]] = (float(parts[1]), parts[2], parts[3], float(parts[4]), parts[-1])
+screens = ["makeup_frame", "spa_busiest_frame", "spa_finger_still_frame", "home_frame"]
+for name in screens:
+    ratio, eng, base, _, diff = frames[name + "_vs_full"]
+    figure(name + "_vs_full_redraw", ratio, "(reference)", diff == "maxdiff=0",
            f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
+for name in screens:
+    ratio, eng, base, _, diff = frames[name + "_vs_cached"]
+    figure(name + "_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
+           f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
+_, eng, base, mean_ratio, diff = frames["spa_busiest_frame_vs_tiles"]
+figure("spa_busiest_frame_vs_dirty_tiles_mean", mean_ratio, "<=1.5x", mean_ratio <= 1.5 and diff == "maxdiff=0",
+       f"{mean_ratio:.2f}x(medians {eng}ms/{base}ms,{diff})")
 
-# The demo as whole processes, interleaved with runs of an empty script (start-up alone).
-empty = os.path.join(work, "empty.script")
-open(empty, "w").close()
+# The demo's instructions under callgrind, a figure that does not follow the machine's load.
 demo = os.path.join(work, "demo.script")
-trace = os.path.join(work, "trace.jsonl")
-whole, start = [], []
-for _ in range(int(os.environ.get("BELLADORA_DEMO_RUNS", "31"))):
-    for script, out, runs in ((demo, trace, whole), (empty, "/dev/null", start)):
-        t = time.perf_counter()
-        subprocess.run([sim, "--script", script, "--trace", out], check=True)
-        runs.append(time.perf_counter() - t)
-game_seconds = json.loads(open(trace).readlines()[-1])["t"]
-speed = game_seconds / statistics.median(whole)
-figure("demo_playthrough_speed", speed, ">=5000x", speed >= 5000,
-       f"{speed:.0f}x({statistics.median(whole)*1000:.1f}ms,start-up {statistics.median(start)*1000:.1f}ms)")
+if subprocess.run(["which", "valgrind"], capture_output=True).returncode == 0:
+    out = os.path.join(work, "callgrind.out")
+    p = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", sim, "--script", demo,
+                        "--trace", "/dev/null"], capture_output=True, text=True, check=True)
+    count = int(re.search(r"Collected : (\d+)", p.stderr).group(1))
+    before = int(open("bench/demo-instructions-before.txt").read().split()[0])
+    figure("demo_playthrough_instructions", count, "<=12000000", count <= 12_000_000,
+           f"{count}({count/1e6:.1f}M)")
+    figure("demo_playthrough_vs_before", before / count, ">=2.0x", before >= 2 * count,
+           f"{before/count:.2f}x({before/1e6:.1f}M/{count/1e6:.1f}M instructions)")
+else:
+    figure("demo_playthrough_instructions", 0, "<=12000000", False, "valgrind-not-installed")
 
 # Which shared libraries a run without screenshots loads.
 env = dict(os.environ, LD_DEBUG="libs")
@@ -80,8 +90,9 @@ def per(name, counter):
     return statistics.median(b[counter] for b in bench[name])
 s1, s2 = per("BM_FrameOfMovingSprites/1000", "nsPerSprite"), per("BM_FrameOfMovingSprites/100000", "nsPerSprite")
 h1, h2 = per("BM_PackedMovesByHand/1000", "nsPerSprite"), per("BM_PackedMovesByHand/100000", "nsPerSprite")
-figure("sprite_cost_100000_vs_1000", s2 / s1, "<=1.3x", s2 / s1 <= 1.3,
-       f"{s2/s1:.2f}x({s1*1e9:.1f}ns/{s2*1e9:.1f}ns,packed_loop_by_hand={h2/h1:.2f}x)")
+growth, packed = s2 / s1, h2 / h1
+figure("sprite_growth_vs_packed_loop_growth", growth / packed, "<=1.6x", growth <= 1.6 * packed,
+       f"{growth/packed:.2f}x(sprites {growth:.2f}x:{s1*1e9:.1f}ns/{s2*1e9:.1f}ns,packed_loop_by_hand={packed:.2f}x)")
 l1, l2 = per("BM_TouchThroughListeners/100", "nsPerListener"), per("BM_TouchThroughListeners/10000", "nsPerListener")
 figure("listener_cost_10000_vs_100", l2 / l1, "<=1.3x", l2 / l1 <= 1.3,
        f"{l2/l1:.2f}x({l1*1e9:.1f}ns/{l2*1e9:.1f}ns)")

@@ -3,11 +3,14 @@
 //   build/release/bench_frames_bench [ROUNDS]
 //
 // For each screen a first, untimed run of the game writes the quads of every frame the timed run will
-// draw to a file, once; the baseline program loads the same image files itself and draws those frames.
-// Rounds alternate a batch of engine frames (update, draw list, drawing) with a batch of baseline frames
-// of the same pictures on the same 768 x 1024 software target; the figure is the ratio of the medians.
-// One line a screen: NAME RATIO ENGINE_MS BASELINE_MS, then the quads and the largest difference of a
-// colour channel between the two last pictures (0: the baseline draws exactly what the engine draws).
+// draw to a file, once; the baseline program loads the same image files itself and draws those frames,
+// in three processes of its three kinds: everything redrawn (full), the still backdrop kept in a texture
+// (cached) and only the changed tiles redrawn (tiles). Rounds alternate a batch of engine frames (update,
+// draw list, drawing, with the painter's dirty rectangles, as the player's software path draws) with a
+// batch of each kind of baseline frames of the same pictures on the same 768 x 1024 software target.
+// One line a screen and kind: NAME_vs_KIND RATIO ENGINE_MS BASELINE_MS MEAN_RATIO, the ratio being that
+// of the medians, then the quads and the largest difference of a colour channel between the two last
+// pictures (0: the baseline draws exactly what the engine draws).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/wait.h>
@@ -88,7 +91,7 @@ void QuadFile::add(const engine::DrawList& list) {
 // The baseline program, driven through its standard input and output.
 class Baseline {
 public:
-    Baseline(const fs::path& quads, int width, int height) {
+    Baseline(const fs::path& quads, int width, int height, const std::string& kind) {
         const fs::path self = fs::read_symlink("/proc/self/exe");
         const std::string binary = (self.parent_path() / "belladora-baseline").string();
         int toChild[2], fromChild[2];
@@ -102,7 +105,7 @@ public:
             const std::string w = std::to_string(width), h = std::to_string(height);
             const std::string assets = engine::Director::get().assetRoot();
             execl(binary.c_str(), binary.c_str(), quads.c_str(), assets.c_str(), w.c_str(), h.c_str(),
-                  nullptr);
+                  kind.c_str(), nullptr);
             _exit(127);
         }
         close(toChild[0]);
@@ -175,6 +178,12 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
 // Largest difference of one channel between the engine's picture and the baseline's.
 int largestDifference(SDL_Surface* engine, const fs::path& png) {
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -213,31 +222,43 @@ void writeFrames(const Screen& screen, int rounds, const fs::path& work) {
 void compare(const Screen& screen, int rounds, const fs::path& work) {
     writeFrames(screen, rounds, work);
     Game game;
+    game.backend->painter().setDirtyRects(true);
     screen.setUp(game);
     int n = 0;
     for (int i = 0; i < kWarmUpFrames; ++i) screen.frame(game, n++);
-    Baseline baseline(work / "quads.txt", kWidth, kHeight);
-    baseline.seconds(1);  // its images uploaded too, and its next frame is the engine's next one
+    const char* kinds[] = {"full", "cached", "tiles"};
+    std::vector<std::unique_ptr<Baseline>> baselines;
+    for (const char* kind : kinds) {
+        baselines.push_back(std::make_unique<Baseline>(work / "quads.txt", kWidth, kHeight, kind));
+        baselines.back()->seconds(1);  // its images uploaded too, and its next frame is the engine's next one
+    }
     engine::DrawList first;
     engine::Director::get().buildDrawList(first);
-    std::vector<double> engineMs, baselineMs;
+    std::vector<double> engineMs;
+    std::vector<std::vector<double>> baselineMs(baselines.size());
     for (int r = 0; r < rounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFramesPerBatch; ++i) screen.frame(game, n++);
         engineMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             kFramesPerBatch);
-        baselineMs.push_back(baseline.seconds(r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch) * 1000.0 /
-                             (r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch));
+        const int frames = r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch;
+        for (size_t k = 0; k < baselines.size(); ++k)
+            baselineMs[k].push_back(baselines[k]->seconds(frames) * 1000.0 / frames);
     }
     engine::DrawList last;
     engine::Director::get().buildDrawList(last);
-    // The same last picture on both sides.
-    baseline.ask("save " + (work / "baseline.png").string());
-    const int diff = largestDifference(game.target.surface, work / "baseline.png");
-    const double e = median(engineMs), b = median(baselineMs);
-    std::printf("%s %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(), e / b, e, b,
-                first.quads.size(), last.quads.size(), diff);
+    const double e = median(engineMs);
+    for (size_t k = 0; k < baselines.size(); ++k) {
+        // The same last picture on both sides.
+        const fs::path png = work / (std::string("baseline-") + kinds[k] + ".png");
+        baselines[k]->ask("save " + png.string());
+        const int diff = largestDifference(game.target.surface, png);
+        const double b = median(baselineMs[k]);
+        std::printf("%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(), kinds[k],
+                    e / b, e, b, mean(engineMs) / mean(baselineMs[k]), first.quads.size(), last.quads.size(),
+                    diff);
+    }
     std::fflush(stdout);
 }
 
@@ -264,6 +285,12 @@ int main(int argc, char** argv) {
              g.sim->frames(1);
          }},
         {"spa_finger_still_frame", [&](Game& g) { g.play(demo, kSpaTweezersLine); },
+         [](Game& g, int) { g.sim->frames(1); }},
+        {"home_frame",
+         [](Game& g) {
+             engine::Director::get().replaceScene(game::createHelloWorldScene());
+             g.sim->frames(62);
+         },
          [](Game& g, int) { g.sim->frames(1); }},
     };
     try {

@@ -3,7 +3,13 @@
 // them once to the target's pixel format and draws the quads in batches with SDL_RenderGeometry onto a
 // software-rendered surface, skipping quads that lie outside the picture.
 //
-//   belladora-baseline QUADS ASSETS WIDTH HEIGHT
+//   belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles]
+//
+// full redraws every quad each frame. cached draws the still backdrop (the quads at the bottom that every
+// frame of the file shares, which a game knows for its screen) once into a texture and starts each frame
+// from a copy of it. tiles keeps the last picture as well: it restores only the 32-pixel tiles touched by
+// quads that changed since the frame before from that texture, redraws the quads touching each of them,
+// clipped to it, and would present those rectangles alone.
 //
 // QUADS holds the textures, then the quads of one frame after another ("frame" lines between them).
 // Then, on standard input, one request a line: "frames N" draws the next N frames (from the first again
@@ -14,7 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -36,7 +44,11 @@ struct Screen {
     float viewWidth = 480, viewHeight = 320;
     std::map<int, SDL_Texture*> textures;
     std::vector<std::vector<Quad>> frames;
+    size_t backdrop = 0;                     // quads at the bottom that every frame shares
+    SDL_Texture* backdropPicture = nullptr;  // those drawn once onto black
 };
+
+constexpr int kTile = 32;
 
 SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s, Uint32 format) {
     if (!s) return nullptr;
@@ -127,6 +139,23 @@ bool load(const std::string& file, const std::string& assets, SDL_Renderer* r, U
     return !out.frames.empty();
 }
 
+bool sameQuad(const Quad& a, const Quad& b) {
+    return a.texture == b.texture && a.blend == b.blend && std::memcmp(a.v, b.v, sizeof a.v) == 0;
+}
+
+// The pixels a quad may colour, a pixel wider on each side.
+SDL_Rect bounds(const Quad& q) {
+    float x0 = q.v[0].position.x, x1 = x0, y0 = q.v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : q.v) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    return {left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
+}
+
 bool outside(const Quad& q, int w, int h) {
     float x0 = q.v[0].position.x, x1 = x0, y0 = q.v[0].position.y, y1 = y0;
     for (const SDL_Vertex& v : q.v) {
@@ -138,11 +167,11 @@ bool outside(const Quad& q, int w, int h) {
     return x1 <= 0 || y1 <= 0 || x0 >= float(w) || y0 >= float(h);
 }
 
-void drawFrame(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h,
-               std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+// Draws quads [first, last) of a frame, in batches of one texture and blend mode. `only`, when given,
+// picks the quads to draw.
+void drawQuads(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, size_t first,
+               size_t last, int w, int h, std::vector<SDL_Vertex>& verts, std::vector<int>& idx,
+               const std::vector<char>* only = nullptr) {
     SDL_Texture* batchTex = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
     auto flush = [&] {
@@ -156,8 +185,10 @@ void drawFrame(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& q
         verts.clear();
         idx.clear();
     };
-    for (const Quad& q : quads) {
+    for (size_t i = first; i < last; ++i) {
+        const Quad& q = quads[i];
         if (outside(q, w, h)) continue;
+        if (only && !(*only)[i]) continue;
         SDL_Texture* tex = nullptr;
         if (q.texture >= 0) {
             auto it = screen.textures.find(q.texture);
@@ -173,14 +204,137 @@ void drawFrame(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& q
         for (int k : {0, 1, 2, 1, 3, 2}) idx.push_back(base + k);
     }
     flush();
+}
+
+void clear(SDL_Renderer* r) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+}
+
+void drawFull(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h,
+              std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+    clear(r);
+    drawQuads(r, screen, quads, 0, quads.size(), w, h, verts, idx);
+    SDL_RenderFlush(r);
+}
+
+// The backdrop drawn once; false when there is none or no texture for it.
+bool drawBackdrop(SDL_Renderer* r, Screen& screen, Uint32 format, int w, int h,
+                  std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+    const std::vector<Quad>& first = screen.frames.front();
+    size_t n = first.size();
+    for (const auto& f : screen.frames) {
+        size_t same = 0;
+        while (same < n && same < f.size() && sameQuad(f[same], first[same])) ++same;
+        n = same;
+    }
+    screen.backdrop = n;
+    if (n == 0) return false;
+    screen.backdropPicture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!screen.backdropPicture || SDL_SetRenderTarget(r, screen.backdropPicture) != 0) return false;
+    clear(r);
+    drawQuads(r, screen, first, 0, n, w, h, verts, idx);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetTextureBlendMode(screen.backdropPicture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void drawCached(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h,
+                std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+    if (screen.backdropPicture) {
+        SDL_RenderCopy(r, screen.backdropPicture, nullptr, nullptr);
+    } else {
+        clear(r);
+    }
+    drawQuads(r, screen, quads, screen.backdrop, quads.size(), w, h, verts, idx);
+    SDL_RenderFlush(r);
+}
+
+// The tiles of a grid of columns x rows that a quad's bounds touch.
+struct TileSpan {
+    int x0, y0, x1, y1;
+};
+TileSpan tilesOf(const Quad& q, int w, int h) {
+    const SDL_Rect b = bounds(q);
+    return {std::max(0, b.x) / kTile, std::max(0, b.y) / kTile, (std::min(w, b.x + b.w) - 1) / kTile,
+            (std::min(h, b.y + b.h) - 1) / kTile};
+}
+
+// Marks the quad's tiles; whether any was new.
+bool markTiles(const Quad& q, int w, int h, int columns, std::vector<char>& tiles) {
+    const TileSpan t = tilesOf(q, w, h);
+    bool added = false;
+    for (int y = t.y0; y <= t.y1; ++y)
+        for (int x = t.x0; x <= t.x1; ++x) {
+            char& c = tiles[size_t(y) * size_t(columns) + size_t(x)];
+            added = added || !c;
+            c = 1;
+        }
+    return added;
+}
+
+bool touchesTiles(const Quad& q, int w, int h, int columns, const std::vector<char>& tiles) {
+    const TileSpan t = tilesOf(q, w, h);
+    for (int y = t.y0; y <= t.y1; ++y)
+        for (int x = t.x0; x <= t.x1; ++x)
+            if (tiles[size_t(y) * size_t(columns) + size_t(x)]) return true;
+    return false;
+}
+
+// Restores the changed tiles of the last picture and draws what covers them; the rectangles to present.
+void drawTiles(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>* before,
+               const std::vector<Quad>& quads, int w, int h, std::vector<SDL_Vertex>& verts,
+               std::vector<int>& idx, std::vector<SDL_Rect>& shown) {
+    shown.clear();
+    if (!before || !screen.backdropPicture) {
+        drawCached(r, screen, quads, w, h, verts, idx);
+        shown.push_back({0, 0, w, h});
+        return;
+    }
+    const int columns = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+    std::vector<char> tiles(size_t(columns) * size_t(rows), 0);
+    const size_t n = std::max(before->size(), quads.size());
+    for (size_t i = screen.backdrop; i < n; ++i) {
+        const bool had = i < before->size(), has = i < quads.size();
+        if (had && has && sameQuad((*before)[i], quads[i])) continue;
+        if (had && !outside((*before)[i], w, h)) markTiles((*before)[i], w, h, columns, tiles);
+        if (has && !outside(quads[i], w, h)) markTiles(quads[i], w, h, columns, tiles);
+    }
+    // A quad is redrawn whole, unclipped (a clipped scaled copy samples its image differently), so the
+    // tiles it reaches are restored too, until no quad reaches further.
+    std::vector<char> drawn(quads.size(), 0);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = screen.backdrop; i < quads.size(); ++i) {
+            if (outside(quads[i], w, h) || !touchesTiles(quads[i], w, h, columns, tiles)) continue;
+            drawn[i] = 1;
+            if (markTiles(quads[i], w, h, columns, tiles)) grew = true;
+        }
+    }
+    // Runs of changed tiles along each row, one rectangle each.
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            if (!tiles[size_t(y) * size_t(columns) + size_t(x)]) continue;
+            int end = x;
+            while (end + 1 < columns && tiles[size_t(y) * size_t(columns) + size_t(end + 1)]) ++end;
+            SDL_Rect t{x * kTile, y * kTile, (end + 1) * kTile, kTile};
+            t.w = std::min(w, t.w) - t.x;
+            t.h = std::min(h - t.y, kTile);
+            shown.push_back(t);
+            x = end;
+        }
+    for (const SDL_Rect& t : shown) SDL_RenderCopy(r, screen.backdropPicture, &t, &t);
+    drawQuads(r, screen, quads, screen.backdrop, quads.size(), w, h, verts, idx, &drawn);
     SDL_RenderFlush(r);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: belladora-baseline QUADS ASSETS WIDTH HEIGHT\n";
+    const std::string mode = argc == 6 ? argv[5] : "full";
+    if ((argc != 5 && argc != 6) || (mode != "full" && mode != "cached" && mode != "tiles")) {
+        std::cerr << "usage: belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles]\n";
         return 2;
     }
     const int w = std::atoi(argv[3]), h = std::atoi(argv[4]);
@@ -202,6 +356,9 @@ int main(int argc, char** argv) {
     }
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
+    if (mode != "full") drawBackdrop(r, screen, target->format->format, w, h, verts, idx);
+    std::vector<SDL_Rect> shown;
+    const std::vector<Quad>* before = nullptr;
     size_t next = 0;
     std::string request;
     while (std::cin >> request) {
@@ -210,7 +367,15 @@ int main(int argc, char** argv) {
             std::cin >> n;
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < n; ++i) {
-                drawFrame(r, screen, screen.frames[next], w, h, verts, idx);
+                const std::vector<Quad>& quads = screen.frames[next];
+                if (mode == "full") {
+                    drawFull(r, screen, quads, w, h, verts, idx);
+                } else if (mode == "cached") {
+                    drawCached(r, screen, quads, w, h, verts, idx);
+                } else {
+                    drawTiles(r, screen, before, quads, w, h, verts, idx, shown);
+                    before = &quads;
+                }
                 next = (next + 1) % screen.frames.size();
             }
             std::cout << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
@@ -224,6 +389,7 @@ int main(int argc, char** argv) {
         }
     }
     for (auto& [id, t] : screen.textures) SDL_DestroyTexture(t);
+    if (screen.backdropPicture) SDL_DestroyTexture(screen.backdropPicture);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
     return 0;

@@ -15,6 +15,7 @@
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/director.h"
 #include "host/sdl/overlays.h"
+#include "hosts/player/picture_present.h"
 #include "hosts/player/renderer_choice.h"
 #include "platform/ads.h"
 
@@ -184,6 +185,8 @@ bool Player::openWindow(std::string& error) {
     backend_ = std::make_unique<engine::sdl::SdlBackend>(renderer_, audio_.get());
     // The player draws itself, once per display frame at most and only when the picture changed.
     backend_->setDrawing(false);
+    partialPresent_ = drawsIntoWindowSurface(renderer_);
+    backend_->painter().setDirtyRects(partialPresent_);
     return true;
 }
 
@@ -376,14 +379,15 @@ void Player::renderPicture(const engine::DrawList& list) {
     const host::PixelRect p = mapping().picture();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    if (p.x > 0 || p.y > 0 || p.w < outW || p.h < outH) {
-        // The bars beside a letterboxed picture stay black; a picture covering the window paints every
-        // pixel itself, and clearing it first would cost a software renderer a whole extra pass.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
+    // The bars beside a letterboxed picture stay black; the picture paints every pixel of its own, and
+    // on the software path keeps those it does not need to paint again.
     const SDL_Rect viewport{p.x, p.y, p.w, p.h};
+    if (p.x > 0 || p.y > 0 || p.w < outW || p.h < outH) clearBars(renderer_, viewport, outW, outH);
+    // What the player draws over the picture (the outlines, an interstitial's veil) changes pixels the
+    // painter does not know of: the picture is painted whole while it is up and once after.
+    const std::string overlay = overlayState(outlines_, session_.interstitialSecondsLeft());
+    if (redraw_ || outlines_ || session_.interstitialSecondsLeft() > 0 || overlay != drawnOverlay_)
+        backend_->painter().repaintAll();
     SDL_RenderSetViewport(renderer_, &viewport);
     // The painter keeps the still bottom of the picture, so a still backdrop costs one copy.
     backend_->painter().drawFrame(list, p.w, p.h);
@@ -400,7 +404,8 @@ void Player::drawIfChanged() {
     if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && sameQuads(list, drawn_)) return;
     const auto began = Clock::now();
     renderPicture(list);
-    SDL_RenderPresent(renderer_);
+    const host::PixelRect p = mapping().picture();
+    presentPicture(renderer_, window_, backend_->painter(), SDL_Rect{p.x, p.y, p.w, p.h}, partialPresent_);
     const auto now = Clock::now();
     drawMs_ = std::chrono::duration<double, std::milli>(now - began).count();
     if (++framesDrawn_ == 1) {

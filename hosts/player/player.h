@@ -115,6 +115,7 @@ private:
     engine::DrawList drawn_;
     std::string drawnOverlay_;
     bool redraw_ = true;
+    bool partialPresent_ = false;  // only the changed rectangles are shown (the software renderer)
     uint64_t framesDrawn_ = 0;
     Clock::time_point lastDrawn_{};
     std::ofstream frameLog_;
