@@ -9,6 +9,8 @@
 #   valgrind is installed), against the count recorded for the program before its ad and trace work was
 #   made cheap (bench/demo-instructions-before.txt, from bench/demo-instructions.sh on that tree), and the
 #   shared libraries it maps;
+# - the desktop player's start to first frame under Xvfb (bench/player-start.sh, display
+#   BELLADORA_DISPLAY_NUM, default 99), when Xvfb is installed;
 # - per-sprite and per-listener costs from bench_engine_bench, medians over runs that each measure
 #   every count; the sprites' growth is held against the same growth for a hand-written loop over packed
 #   arrays (no engine code), which is what this machine's memory allows.
@@ -18,7 +20,7 @@ build=build/release
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 if ! { cmake --preset release && cmake --build --preset release -j "${BELLADORA_JOBS:-6}" --target belladora-sim \
-         assets bench_frames_bench bench_engine_bench belladora-baseline; } > "$work/build.log" 2>&1; then
+         assets bench_frames_bench bench_engine_bench belladora-baseline belladora; } > "$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   exit 2
 fi
@@ -80,6 +82,14 @@ display = [os.path.basename(l) for l in loaded
            if re.search(r"libSDL|libX|libwayland|libpulse|libasound|libdecor|libxkb|libGL|libEGL|libdrm", l)]
 figure("sim_display_or_audio_libraries", len(display), "==0", not display,
        f"{len(display)}({','.join(display[:4])}{'...' if len(display) > 4 else ''};{len(loaded)} libraries)")
+
+# The player's start to its first frame, with the renderer it picks itself.
+if subprocess.run(["which", "Xvfb"], capture_output=True).returncode == 0:
+    env = dict(os.environ, DISPLAY_NUM=os.environ.get("BELLADORA_DISPLAY_NUM", "99"))
+    p = subprocess.run(["bash", "bench/player-start.sh", build, "11"], env=env, capture_output=True, text=True)
+    m = re.match(r"([0-9.]+) ms", p.stdout)
+    ms = float(m.group(1)) if m else float("inf")
+    figure("player_start_to_first_frame_ms", ms, "<80", ms < 80, p.stdout.strip() or p.stderr.strip()[:80])
 
 bench = {}
 for f in sorted(os.listdir(work)):

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 
 namespace player {
 
@@ -59,6 +61,30 @@ SDL_Renderer* softwareRenderer(SDL_Window* window) {
 
 }  // namespace
 
+bool openGlRunsOnCpu(const char* videoDriver, const std::string& deviceRoot) {
+#ifdef __linux__
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::string_view(forced) != "0") return true;
+    const std::string driver = videoDriver ? videoDriver : "";
+    if (driver != "x11" && driver != "wayland") return false;
+    // Mesa reaches a graphics card through a DRM node and NVIDIA's driver through its own; without
+    // either, whatever OpenGL the display offers is a rasteriser on the CPU.
+    std::error_code ec;
+    const std::filesystem::path dev(deviceRoot);
+    if (std::filesystem::exists(dev / "nvidia0", ec) || std::filesystem::exists(dev / "dxg", ec))
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator(dev / "dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return true;
+#else
+    (void)videoDriver;
+    (void)deviceRoot;
+    return false;
+#endif
+}
+
 bool isSoftwareRasteriser(std::string_view glRenderer) {
     const std::string r = lowered(glRenderer);
     for (const char* word : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
@@ -82,6 +108,16 @@ SDL_Renderer* createRenderer(SDL_Window* window, const std::string& name, std::s
         if (!renderer)
             error = "cannot draw into the window with the " + name + " renderer: " + SDL_GetError();
         return renderer;
+    }
+    // Decided before any OpenGL renderer is made: making one only to throw it away costs most of start-up.
+    if (openGlRunsOnCpu(SDL_GetCurrentVideoDriver())) {
+        renderer = softwareRenderer(window);
+        if (renderer) {
+            note =
+                "no graphics card here (/dev/dri), so OpenGL would draw on the CPU: drawing with SDL's "
+                "software renderer instead (--renderer opengl to keep OpenGL)";
+            return renderer;
+        }
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer) {

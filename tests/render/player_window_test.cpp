@@ -304,6 +304,50 @@ TEST_F(PlayerWindow, APictureThatStopsChangingIsNotDrawnAgain) {
     EXPECT_TRUE(makeup);
 }
 
+// Where OpenGL can only be a rasteriser on the CPU, the player knows it from the devices, before making
+// an OpenGL renderer it would throw away.
+TEST(RendererChoice, NoGraphicsDeviceMeansSoftwareWithoutProbing) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("belladora-dev-" + std::to_string(::getpid()));
+    const struct {
+        const char* what;
+        std::vector<std::string> devices;
+        const char* videoDriver;
+        const char* forced;  // LIBGL_ALWAYS_SOFTWARE, or null
+        bool cpu;
+    } cases[] = {
+        {"no devices at all", {}, "x11", nullptr, true},
+        {"a DRM render node", {"dri/renderD128"}, "x11", nullptr, false},
+        {"only a DRM card node", {"dri/card0"}, "wayland", nullptr, false},
+        {"other DRM files only", {"dri/by-path"}, "x11", nullptr, true},
+        {"NVIDIA's driver", {"nvidia0"}, "x11", nullptr, false},
+        {"Mesa told to draw in software", {"dri/renderD128"}, "x11", "1", true},
+        {"LIBGL_ALWAYS_SOFTWARE=0 changes nothing", {}, "x11", "0", true},
+        {"a video driver it cannot judge", {}, "offscreen", nullptr, false},
+        {"no video driver", {}, nullptr, nullptr, false},
+    };
+    const char* was = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    const std::string saved = was ? was : "";
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        for (const std::string& d : c.devices) {
+            fs::create_directories((root / d).parent_path());
+            std::ofstream(root / d).put('\0');
+        }
+        if (c.forced)
+            ::setenv("LIBGL_ALWAYS_SOFTWARE", c.forced, 1);
+        else
+            ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+        EXPECT_EQ(player::openGlRunsOnCpu(c.videoDriver, root.string()), c.cpu) << c.what;
+    }
+    if (was)
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
+    else
+        ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    fs::remove_all(root);
+}
+
 TEST(RendererChoice, OpenGLThatDrawsOnTheCPUIsRecognised) {
     const struct {
         const char* glRenderer;
