@@ -5,11 +5,12 @@
 //
 //   belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles]
 //
-// full redraws every quad each frame. cached draws the still backdrop (the quads at the bottom that every
-// frame of the file shares, which a game knows for its screen) once into a texture and starts each frame
-// from a copy of it. tiles keeps the last picture as well: it restores only the 32-pixel tiles touched by
-// quads that changed since the frame before from that texture, redraws the quads touching each of them,
-// clipped to it, and would present those rectangles alone.
+// full redraws every quad each frame. cached draws the still backdrop (the run of quads at the bottom that
+// most often stands still from one frame to the next, as a game knows its still layer) into a texture,
+// again only when those quads change, and starts each frame from a copy of it; it and tiles also leave
+// out what an opaque image over the whole picture hides. tiles keeps the last picture
+// as well: it restores only the 32-pixel tiles touched by quads that changed since the frame before from that
+// texture, redraws the quads touching each of them, clipped to it, and would present those rectangles alone.
 //
 // QUADS holds the textures, then the quads of one frame after another ("frame" lines between them).
 // Then, on standard input, one request a line: "frames N" draws the next N frames (from the first again
@@ -43,12 +44,26 @@ struct Quad {
 struct Screen {
     float viewWidth = 480, viewHeight = 320;
     std::map<int, SDL_Texture*> textures;
+    std::map<int, bool> opaque;  // images without a pixel of transparency
     std::vector<std::vector<Quad>> frames;
-    size_t backdrop = 0;                     // quads at the bottom that every frame shares
-    SDL_Texture* backdropPicture = nullptr;  // those drawn once onto black
+    size_t backdrop = 0;                     // quads at the bottom that make the still backdrop
+    SDL_Texture* backdropPicture = nullptr;  // those drawn onto black, again whenever they change
+    std::vector<Quad> backdropQuads;         // the quads it shows
 };
 
 constexpr int kTile = 32;
+
+bool opaqueImage(SDL_Surface* s) {
+    SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!rgba) return false;
+    bool all = true;
+    for (int y = 0; all && y < rgba->h; ++y) {
+        const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; all && x < rgba->w; ++x) all = p[x * 4 + 3] == 255;
+    }
+    SDL_FreeSurface(rgba);
+    return all;
+}
 
 SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s, Uint32 format) {
     if (!s) return nullptr;
@@ -118,6 +133,7 @@ bool load(const std::string& file, const std::string& assets, SDL_Renderer* r, U
                 SDL_FreeSurface(view);
             }
             if (!s) s = checks();
+            out.opaque[id] = opaqueImage(s);
             out.textures[id] = upload(r, s, format);
         } else if (kind == "frame") {
             out.frames.emplace_back();
@@ -165,6 +181,38 @@ bool outside(const Quad& q, int w, int h) {
         y1 = std::max(y1, v.position.y);
     }
     return x1 <= 0 || y1 <= 0 || x0 >= float(w) || y0 >= float(h);
+}
+
+// Whether an opaque image covers the whole picture, hiding every quad under it.
+bool coversAll(const Screen& screen, const Quad& q, int w, int h) {
+    auto opaque = screen.opaque.find(q.texture);
+    if (q.texture < 0 || q.blend == kAdditive || opaque == screen.opaque.end() || !opaque->second)
+        return false;
+    const SDL_Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+    if (v[0].position.x != v[2].position.x || v[1].position.x != v[3].position.x ||
+        v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y)
+        return false;
+    if (std::min(v[0].position.x, v[1].position.x) > 0 ||
+        std::max(v[0].position.x, v[1].position.x) < float(w) ||
+        std::min(v[0].position.y, v[2].position.y) > 0 ||
+        std::max(v[0].position.y, v[2].position.y) < float(h))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].color.a != 255 || v[i].tex_coord.x < 0 || v[i].tex_coord.x > 1 || v[i].tex_coord.y < 0 ||
+            v[i].tex_coord.y > 1)
+            return false;
+    return true;
+}
+
+// Leaves out of every frame what the topmost opaque full-picture image hides: a screen drawn over
+// another is all a game draws.
+void dropHidden(Screen& screen, int w, int h) {
+    for (auto& frame : screen.frames) {
+        size_t top = 0;
+        for (size_t i = 0; i < frame.size(); ++i)
+            if (coversAll(screen, frame[i], w, h)) top = i;
+        frame.erase(frame.begin(), frame.begin() + long(top));
+    }
 }
 
 // Draws quads [first, last) of a frame, in batches of one texture and blend mode. `only`, when given,
@@ -219,35 +267,48 @@ void drawFull(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& qu
     SDL_RenderFlush(r);
 }
 
-// The backdrop drawn once; false when there is none or no texture for it.
-bool drawBackdrop(SDL_Renderer* r, Screen& screen, Uint32 format, int w, int h,
-                  std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
-    const std::vector<Quad>& first = screen.frames.front();
-    size_t n = first.size();
-    for (const auto& f : screen.frames) {
+// How many quads at the bottom make the backdrop: the run that most often stands still from one frame
+// to the next (the median), as a game knows which of its layers is the still one.
+void chooseBackdrop(SDL_Renderer* r, Screen& screen, Uint32 format, int w, int h) {
+    std::vector<size_t> still;
+    for (size_t f = 1; f < screen.frames.size(); ++f) {
+        const std::vector<Quad>&a = screen.frames[f - 1], &b = screen.frames[f];
         size_t same = 0;
-        while (same < n && same < f.size() && sameQuad(f[same], first[same])) ++same;
-        n = same;
+        while (same < a.size() && same < b.size() && sameQuad(a[same], b[same])) ++same;
+        still.push_back(same);
     }
-    screen.backdrop = n;
-    if (n == 0) return false;
-    screen.backdropPicture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!screen.backdropPicture || SDL_SetRenderTarget(r, screen.backdropPicture) != 0) return false;
+    std::sort(still.begin(), still.end());
+    screen.backdrop = still.empty() ? 0 : still[still.size() / 2];
+    if (screen.backdrop > 0)
+        screen.backdropPicture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (screen.backdropPicture) SDL_SetTextureBlendMode(screen.backdropPicture, SDL_BLENDMODE_NONE);
+}
+
+// Draws the backdrop again when its quads are not those of this frame; whether it did.
+bool refreshBackdrop(SDL_Renderer* r, Screen& screen, const std::vector<Quad>& quads, int w, int h,
+                     std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+    if (!screen.backdropPicture) return false;
+    const size_t n = std::min(screen.backdrop, quads.size());
+    bool same = screen.backdropQuads.size() == n;
+    for (size_t i = 0; same && i < n; ++i) same = sameQuad(screen.backdropQuads[i], quads[i]);
+    if (same) return false;
+    SDL_SetRenderTarget(r, screen.backdropPicture);
     clear(r);
-    drawQuads(r, screen, first, 0, n, w, h, verts, idx);
+    drawQuads(r, screen, quads, 0, n, w, h, verts, idx);
     SDL_SetRenderTarget(r, nullptr);
-    SDL_SetTextureBlendMode(screen.backdropPicture, SDL_BLENDMODE_NONE);
+    screen.backdropQuads.assign(quads.begin(), quads.begin() + long(n));
     return true;
 }
 
-void drawCached(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& quads, int w, int h,
+void drawCached(SDL_Renderer* r, Screen& screen, const std::vector<Quad>& quads, int w, int h,
                 std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+    refreshBackdrop(r, screen, quads, w, h, verts, idx);
     if (screen.backdropPicture) {
         SDL_RenderCopy(r, screen.backdropPicture, nullptr, nullptr);
     } else {
         clear(r);
     }
-    drawQuads(r, screen, quads, screen.backdrop, quads.size(), w, h, verts, idx);
+    drawQuads(r, screen, quads, screen.backdropQuads.size(), quads.size(), w, h, verts, idx);
     SDL_RenderFlush(r);
 }
 
@@ -283,19 +344,20 @@ bool touchesTiles(const Quad& q, int w, int h, int columns, const std::vector<ch
 }
 
 // Restores the changed tiles of the last picture and draws what covers them; the rectangles to present.
-void drawTiles(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>* before,
+void drawTiles(SDL_Renderer* r, Screen& screen, const std::vector<Quad>* before,
                const std::vector<Quad>& quads, int w, int h, std::vector<SDL_Vertex>& verts,
                std::vector<int>& idx, std::vector<SDL_Rect>& shown) {
     shown.clear();
-    if (!before || !screen.backdropPicture) {
+    if (!before || !screen.backdropPicture || refreshBackdrop(r, screen, quads, w, h, verts, idx)) {
         drawCached(r, screen, quads, w, h, verts, idx);
         shown.push_back({0, 0, w, h});
         return;
     }
+    const size_t base = screen.backdropQuads.size();  // the backdrop is this frame's
     const int columns = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
     std::vector<char> tiles(size_t(columns) * size_t(rows), 0);
     const size_t n = std::max(before->size(), quads.size());
-    for (size_t i = screen.backdrop; i < n; ++i) {
+    for (size_t i = base; i < n; ++i) {
         const bool had = i < before->size(), has = i < quads.size();
         if (had && has && sameQuad((*before)[i], quads[i])) continue;
         if (had && !outside((*before)[i], w, h)) markTiles((*before)[i], w, h, columns, tiles);
@@ -306,7 +368,7 @@ void drawTiles(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>* b
     std::vector<char> drawn(quads.size(), 0);
     for (bool grew = true; grew;) {
         grew = false;
-        for (size_t i = screen.backdrop; i < quads.size(); ++i) {
+        for (size_t i = base; i < quads.size(); ++i) {
             if (outside(quads[i], w, h) || !touchesTiles(quads[i], w, h, columns, tiles)) continue;
             drawn[i] = 1;
             if (markTiles(quads[i], w, h, columns, tiles)) grew = true;
@@ -325,7 +387,7 @@ void drawTiles(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>* b
             x = end;
         }
     for (const SDL_Rect& t : shown) SDL_RenderCopy(r, screen.backdropPicture, &t, &t);
-    drawQuads(r, screen, quads, screen.backdrop, quads.size(), w, h, verts, idx, &drawn);
+    drawQuads(r, screen, quads, base, quads.size(), w, h, verts, idx, &drawn);
     SDL_RenderFlush(r);
 }
 
@@ -356,7 +418,10 @@ int main(int argc, char** argv) {
     }
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
-    if (mode != "full") drawBackdrop(r, screen, target->format->format, w, h, verts, idx);
+    if (mode != "full") {
+        dropHidden(screen, w, h);
+        chooseBackdrop(r, screen, target->format->format, w, h);
+    }
     std::vector<SDL_Rect> shown;
     const std::vector<Quad>* before = nullptr;
     size_t next = 0;

@@ -40,17 +40,6 @@ bool DirtyTiles::mark(const SDL_Rect& r) {
     return added;
 }
 
-bool DirtyTiles::touches(const SDL_Rect& r) const {
-    int x0, y0, x1, y1;
-    if (marked_ == 0 || !span(r, x0, y0, x1, y1)) return false;
-    for (int y = y0; y <= y1; ++y) {
-        const uint8_t* row = cells_.data() + size_t(y) * size_t(columns_);
-        for (int x = x0; x <= x1; ++x)
-            if (row[x]) return true;
-    }
-    return false;
-}
-
 void DirtyTiles::rectangles(std::vector<SDL_Rect>& out) const {
     out.clear();
     if (marked_ == 0) return;

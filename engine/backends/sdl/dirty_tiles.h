@@ -16,8 +16,6 @@ public:
     void reset(int width, int height);
     // Marks every tile the rectangle touches (clipped to the output); true when one was not marked yet.
     bool mark(const SDL_Rect& r);
-    // Whether the rectangle touches a marked tile.
-    bool touches(const SDL_Rect& r) const;
     // Marked tiles as few rectangles: runs along each row, joined with equal runs of the rows below.
     // Clipped to the output, so an edge tile is only as large as the part of it inside.
     void rectangles(std::vector<SDL_Rect>& out) const;
@@ -26,11 +24,21 @@ public:
     bool empty() const { return marked_ == 0; }
     int width() const { return width_; }
     int height() const { return height_; }
-
-private:
+    int columns() const { return columns_; }
+    int tileCount() const { return columns_ * rows_; }
     // The tile span a rectangle touches; false when it lies outside the output.
     bool span(const SDL_Rect& r, int& x0, int& y0, int& x1, int& y1) const;
+    // One tile by column and row: whether it is marked, and marking it (true when it was not yet).
+    bool marked(int x, int y) const { return cells_[size_t(y) * size_t(columns_) + size_t(x)] != 0; }
+    bool markTile(int x, int y) {
+        uint8_t& c = cells_[size_t(y) * size_t(columns_) + size_t(x)];
+        if (c) return false;
+        c = 1;
+        ++marked_;
+        return true;
+    }
 
+private:
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
     std::vector<uint8_t> cells_;
     size_t marked_ = 0;

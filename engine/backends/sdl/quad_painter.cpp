@@ -389,13 +389,42 @@ bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
         if (before != now || !sameQuad(*inView_[i], previous_[i])) dirty_.mark(boundsOf(previous_[i]));
     for (size_t i = head; i < now - tail; ++i)
         if (before != now || !sameQuad(*inView_[i], previous_[i])) dirty_.mark(boundsOf(*inView_[i]));
-    // A quad drawn into a changed tile is drawn whole: the tiles it reaches are painted too.
-    bool grew = true;
-    while (grew && dirty_.share() <= kMostlyChanged) {
-        grew = false;
-        for (size_t i = from; i < now; ++i) {
-            const SDL_Rect b = boundsOf(*inView_[i]);
-            if (dirty_.touches(b) && dirty_.mark(b)) grew = true;
+    // A quad drawn into a changed tile is drawn whole: the tiles it reaches are painted too, and so on.
+    // The quads are listed under every tile they touch, and the changed tiles are followed from there.
+    const int tiles = dirty_.tileCount(), columns = dirty_.columns();
+    spans_.assign(now, Span{});
+    firstOfTile_.assign(size_t(tiles) + 1, 0);
+    for (size_t i = from; i < now; ++i) {
+        Span& t = spans_[i];
+        t.inside = dirty_.span(boundsOf(*inView_[i]), t.x0, t.y0, t.x1, t.y1);
+        if (!t.inside) continue;
+        for (int y = t.y0; y <= t.y1; ++y)
+            for (int x = t.x0; x <= t.x1; ++x) ++firstOfTile_[size_t(y * columns + x) + 1];
+    }
+    for (int k = 0; k < tiles; ++k) firstOfTile_[size_t(k) + 1] += firstOfTile_[size_t(k)];
+    quadsOfTile_.resize(firstOfTile_.back());
+    fill_.assign(firstOfTile_.begin(), firstOfTile_.end() - 1);
+    for (size_t i = from; i < now; ++i) {
+        const Span& t = spans_[i];
+        if (!t.inside) continue;
+        for (int y = t.y0; y <= t.y1; ++y)
+            for (int x = t.x0; x <= t.x1; ++x) quadsOfTile_[fill_[size_t(y * columns + x)]++] = uint32_t(i);
+    }
+    pending_.clear();
+    for (int k = 0; k < tiles; ++k)
+        if (dirty_.marked(k % columns, k / columns)) pending_.push_back(k);
+    chosen_.assign(now, 0);
+    while (!pending_.empty() && dirty_.share() <= kMostlyChanged) {
+        const int k = pending_.back();
+        pending_.pop_back();
+        for (size_t j = firstOfTile_[size_t(k)]; j < firstOfTile_[size_t(k) + 1]; ++j) {
+            const uint32_t i = quadsOfTile_[j];
+            if (chosen_[i]) continue;
+            chosen_[i] = 1;
+            const Span& t = spans_[i];
+            for (int y = t.y0; y <= t.y1; ++y)
+                for (int x = t.x0; x <= t.x1; ++x)
+                    if (dirty_.markTile(x, y)) pending_.push_back(y * columns + x);
         }
     }
     return dirty_.share() <= kMostlyChanged;
@@ -416,7 +445,7 @@ void QuadPainter::paintChanges(size_t from) {
     drawCalls_ += int(painted_.size());
     toPaint_.clear();
     for (size_t i = from; i < inView_.size(); ++i)
-        if (dirty_.touches(boundsOf(*inView_[i]))) toPaint_.push_back(inView_[i]);
+        if (chosen_[i]) toPaint_.push_back(inView_[i]);
     drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());
 }
 

@@ -135,6 +135,17 @@ private:
     std::vector<SDL_Rect> touched_, painted_;
     bool paintedAll_ = true;
     std::vector<const DrawQuad*> toPaint_;
+    // Finding the quads to paint: each one's tiles, the quads under each tile (firstOfTile_ indexes
+    // quadsOfTile_), the tiles still to follow and the quads chosen.
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool inside = false;
+    };
+    std::vector<Span> spans_;
+    std::vector<size_t> firstOfTile_, fill_;
+    std::vector<uint32_t> quadsOfTile_;
+    std::vector<int> pending_;
+    std::vector<uint8_t> chosen_;
 };
 
 }  // namespace engine::sdl
