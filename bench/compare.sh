@@ -5,6 +5,8 @@
 # - frames: bench_frames_bench, the engine's frames against the hand-written SDL program in
 #   bench/baseline (its own image loading and drawing, no engine code) in its three kinds (everything
 #   redrawn, the still backdrop cached, only the changed tiles), interleaved, medians (the tiles: means);
+#   with a display (Xvfb on BELLADORA_DISPLAY_NUM, default 99, started when none answers there) the same
+#   on OpenGL against the cached kind;
 # - the demo playthrough without screenshots in the simulator: its instructions under callgrind (when
 #   valgrind is installed), against the count recorded for the program before its ad and trace work was
 #   made cheap (bench/demo-instructions-before.txt, from bench/demo-instructions.sh on that tree), and the
@@ -18,7 +20,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap 'rm -rf "$work"; if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null || true; fi' EXIT
 if ! { cmake --preset release && cmake --build --preset release -j "${BELLADORA_JOBS:-6}" --target belladora-sim \
          assets bench_frames_bench bench_engine_bench belladora-baseline belladora; } > "$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
@@ -26,6 +29,17 @@ if ! { cmake --preset release && cmake --build --preset release -j "${BELLADORA_
 fi
 grep -v '^screenshot' tools/demo/demo.script > "$work/demo.script"
 
+# A display for the OpenGL rows and the player's start: the X server on BELLADORA_DISPLAY_NUM, or an Xvfb
+# started there.
+display_num=${BELLADORA_DISPLAY_NUM:-99}
+if command -v Xvfb > /dev/null; then
+  if [ ! -S "/tmp/.X11-unix/X$display_num" ]; then
+    Xvfb ":$display_num" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$display_num" ] && break; sleep 0.1; done
+  fi
+  export DISPLAY=":$display_num"
+fi
 "$build/bench_frames_bench" "${BELLADORA_FRAME_ROUNDS:-21}" > "$work/frames.txt"
 # Each run measures every count once, one after the other; the medians are taken over the runs.
 for i in $(seq "${BELLADORA_REPETITIONS:-7}"); do
@@ -54,6 +68,12 @@ for name in screens:
 for name in screens:
     ratio, eng, base, _, diff = frames[name + "_vs_cached"]
     figure(name + "_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
+           f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
+for name in screens:
+    if name + "_opengl_vs_cached" not in frames:
+        continue
+    ratio, eng, base, _, diff = frames[name + "_opengl_vs_cached"]
+    figure(name + "_opengl_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
            f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
 _, eng, base, mean_ratio, diff = frames["spa_busiest_frame_vs_tiles"]
 figure("spa_busiest_frame_vs_dirty_tiles_mean", mean_ratio, "<=1.5x", mean_ratio <= 1.5 and diff == "maxdiff=0",

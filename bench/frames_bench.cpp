@@ -10,7 +10,9 @@
 // batch of each kind of baseline frames of the same pictures on the same 768 x 1024 software target.
 // One line a screen and kind: NAME_vs_KIND RATIO ENGINE_MS BASELINE_MS MEAN_RATIO, the ratio being that
 // of the medians, then the quads and the largest difference of a colour channel between the two last
-// pictures (0: the baseline draws exactly what the engine draws).
+// pictures (0: the baseline draws exactly what the engine draws). Where a display exists (DISPLAY), the
+// same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a texture of a hidden window's
+// OpenGL renderer, present and wait for OpenGL to finish each frame; the game draws whole frames there.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/wait.h>
@@ -91,7 +93,7 @@ void QuadFile::add(const engine::DrawList& list) {
 // The baseline program, driven through its standard input and output.
 class Baseline {
 public:
-    Baseline(const fs::path& quads, int width, int height, const std::string& kind) {
+    Baseline(const fs::path& quads, int width, int height, const std::string& kind, bool opengl) {
         const fs::path self = fs::read_symlink("/proc/self/exe");
         const std::string binary = (self.parent_path() / "belladora-baseline").string();
         int toChild[2], fromChild[2];
@@ -105,7 +107,7 @@ public:
             const std::string w = std::to_string(width), h = std::to_string(height);
             const std::string assets = engine::Director::get().assetRoot();
             execl(binary.c_str(), binary.c_str(), quads.c_str(), assets.c_str(), w.c_str(), h.c_str(),
-                  kind.c_str(), nullptr);
+                  kind.c_str(), opengl ? "opengl" : "software", nullptr);
             _exit(127);
         }
         close(toChild[0]);
@@ -135,23 +137,66 @@ private:
     FILE* out_ = nullptr;
 };
 
-// The game running headless with a screen up, drawing into an offscreen picture.
+// A texture of a hidden window's OpenGL renderer, the target of the OpenGL rows (a display is needed).
+struct GlTarget {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    void (*finish)() = nullptr;  // glFinish: a frame's time covers its drawing, not only handing it over
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        window = SDL_CreateWindow("frames", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        renderer = window
+                       ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                       : nullptr;
+        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                               kWidth, kHeight)
+                           : nullptr;
+        finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+        return texture && SDL_SetRenderTarget(renderer, texture) == 0;
+    }
+    ~GlTarget() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+// The game running headless with a screen up, drawing into an offscreen picture (software) or into an
+// OpenGL texture.
 struct Game {
     Offscreen target;
+    GlTarget gl;
+    bool opengl = false;
     std::unique_ptr<sim::Simulator> sim;
     std::unique_ptr<engine::sdl::SdlBackend> backend;
-    Game() {
+    explicit Game(bool useOpenGl) : opengl(useOpenGl) {
         sim::SimOptions options;
         options.particles = true;
         sim = std::make_unique<sim::Simulator>(options);
         sim->setKeepTrace(false);
-        backend = std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr,
-                                                            target.surface->format->format);
+        if (opengl && !gl.open())
+            throw std::runtime_error(std::string("no OpenGL target: ") + SDL_GetError());
+        backend =
+            opengl ? std::make_unique<engine::sdl::SdlBackend>(gl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888)
+                   : std::make_unique<engine::sdl::SdlBackend>(target.renderer, nullptr,
+                                                               target.surface->format->format);
         engine::Director::get().setBackend(backend.get());
     }
     ~Game() {
         sim.reset();
         engine::Director::get().setBackend(nullptr);
+    }
+    void finishFrame() {
+        if (opengl && gl.finish) gl.finish();
+    }
+    // The last picture in RGBA32; freed by the caller.
+    SDL_Surface* picture() {
+        if (!opengl) return SDL_DuplicateSurface(target.surface);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        if (s) SDL_RenderReadPixels(gl.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+        return s;
     }
     void play(const std::string& scriptFile, int untilLine) {
         std::ifstream in(scriptFile);
@@ -205,7 +250,7 @@ constexpr int kWarmUpFrames = 30;  // every image uploaded
 
 // The frames of the timed run, from a run of its own (the game runs the same way every time).
 void writeFrames(const Screen& screen, int rounds, const fs::path& work) {
-    Game game;
+    Game game(false);
     game.backend->setDrawing(false);
     screen.setUp(game);
     QuadFile file(work);
@@ -219,17 +264,20 @@ void writeFrames(const Screen& screen, int rounds, const fs::path& work) {
     }
 }
 
-void compare(const Screen& screen, int rounds, const fs::path& work) {
+// On OpenGL the game draws and presents whole frames (a full copy is cheaper there than pieces), so it is
+// held against the full and the cached kinds only.
+void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl) {
     writeFrames(screen, rounds, work);
-    Game game;
-    game.backend->painter().setDirtyRects(true);
+    Game game(opengl);
+    game.backend->painter().setDirtyRects(!opengl);
     screen.setUp(game);
     int n = 0;
     for (int i = 0; i < kWarmUpFrames; ++i) screen.frame(game, n++);
-    const char* kinds[] = {"full", "cached", "tiles"};
+    const std::vector<std::string> kinds = opengl ? std::vector<std::string>{"full", "cached"}
+                                                  : std::vector<std::string>{"full", "cached", "tiles"};
     std::vector<std::unique_ptr<Baseline>> baselines;
-    for (const char* kind : kinds) {
-        baselines.push_back(std::make_unique<Baseline>(work / "quads.txt", kWidth, kHeight, kind));
+    for (const std::string& kind : kinds) {
+        baselines.push_back(std::make_unique<Baseline>(work / "quads.txt", kWidth, kHeight, kind, opengl));
         baselines.back()->seconds(1);  // its images uploaded too, and its next frame is the engine's next one
     }
     engine::DrawList first;
@@ -238,7 +286,10 @@ void compare(const Screen& screen, int rounds, const fs::path& work) {
     std::vector<std::vector<double>> baselineMs(baselines.size());
     for (int r = 0; r < rounds; ++r) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) screen.frame(game, n++);
+        for (int i = 0; i < kFramesPerBatch; ++i) {
+            screen.frame(game, n++);
+            game.finishFrame();
+        }
         engineMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             kFramesPerBatch);
@@ -251,13 +302,15 @@ void compare(const Screen& screen, int rounds, const fs::path& work) {
     const double e = median(engineMs);
     for (size_t k = 0; k < baselines.size(); ++k) {
         // The same last picture on both sides.
-        const fs::path png = work / (std::string("baseline-") + kinds[k] + ".png");
+        const fs::path png = work / ("baseline-" + kinds[k] + ".png");
         baselines[k]->ask("save " + png.string());
-        const int diff = largestDifference(game.target.surface, png);
+        SDL_Surface* picture = game.picture();
+        const int diff = picture ? largestDifference(picture, png) : 256;
+        SDL_FreeSurface(picture);
         const double b = median(baselineMs[k]);
-        std::printf("%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(), kinds[k],
-                    e / b, e, b, mean(engineMs) / mean(baselineMs[k]), first.quads.size(), last.quads.size(),
-                    diff);
+        std::printf("%s%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(),
+                    opengl ? "_opengl" : "", kinds[k].c_str(), e / b, e, b,
+                    mean(engineMs) / mean(baselineMs[k]), first.quads.size(), last.quads.size(), diff);
     }
     std::fflush(stdout);
 }
@@ -294,7 +347,10 @@ int main(int argc, char** argv) {
          [](Game& g, int) { g.sim->frames(1); }},
     };
     try {
-        for (const Screen& s : screens) compare(s, rounds, work);
+        for (const Screen& s : screens) compare(s, rounds, work, false);
+        // Where a display exists, the same on OpenGL.
+        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
+            for (const Screen& s : screens) compare(s, rounds, work, true);
     } catch (const std::exception& e) {
         std::cerr << "bench_frames_bench: " << e.what() << "\n";
         fs::remove_all(work);

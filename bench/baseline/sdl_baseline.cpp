@@ -3,12 +3,14 @@
 // them once to the target's pixel format and draws the quads in batches with SDL_RenderGeometry onto a
 // software-rendered surface, skipping quads that lie outside the picture.
 //
-//   belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles]
+//   belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles] [software|opengl]
 //
 // full redraws every quad each frame. cached draws the still backdrop (the run of quads at the bottom that
 // most often stands still from one frame to the next, as a game knows its still layer) into a texture,
 // again only when those quads change, and starts each frame from a copy of it; it and tiles also leave
-// out what an opaque image over the whole picture hides. tiles keeps the last picture
+// out what an opaque image over the whole picture hides. With opengl it draws into a texture of a hidden
+// window's OpenGL renderer (a display is needed), with custom blend modes and premultiplied copies for the
+// additive and premultiplied quads, presents each frame as the game does and waits for OpenGL to finish it. tiles keeps the last picture
 // as well: it restores only the 32-pixel tiles touched by quads that changed since the frame before from that
 // texture, redraws the quads touching each of them, clipped to it, and would present those rectangles alone.
 //
@@ -44,7 +46,8 @@ struct Quad {
 struct Screen {
     float viewWidth = 480, viewHeight = 320;
     std::map<int, SDL_Texture*> textures;
-    std::map<int, bool> opaque;  // images without a pixel of transparency
+    std::map<int, SDL_Texture*> premultiplied;  // with custom blend modes: colours times alpha
+    std::map<int, bool> opaque;                 // images without a pixel of transparency
     std::vector<std::vector<Quad>> frames;
     size_t backdrop = 0;                     // quads at the bottom that make the still backdrop
     SDL_Texture* backdropPicture = nullptr;  // those drawn onto black, again whenever they change
@@ -89,9 +92,40 @@ SDL_Surface* checks() {
     return s;
 }
 
+// With custom blend modes (OpenGL) additive and premultiplied quads draw premultiplied copies of their
+// images with (1, 1) and (1, 1 - source alpha), and an additive quad's colour carries its alpha.
+bool gCustomBlend = false;
+
+SDL_BlendMode blendOf(int blend) {
+    if (!gCustomBlend) return blend == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (blend == kAdditive)
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    if (blend == kPremultiplied)
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Surface* premultiply(SDL_Surface* s) {
+    SDL_Surface* p = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!p) return nullptr;
+    for (int y = 0; y < p->h; ++y) {
+        Uint8* px = static_cast<Uint8*>(p->pixels) + y * p->pitch;
+        for (int x = 0; x < p->w; ++x, px += 4)
+            for (int c = 0; c < 3; ++c) px[c] = Uint8((px[c] * px[3] + 127) / 255);
+    }
+    return p;
+}
+
 // Without custom blend modes (the software renderer has none) additive quads add with source alpha and
 // premultiplied vertex colours are drawn straight, which is the picture their files were made for.
 SDL_Color colour(int r, int g, int b, int a, int blend) {
+    if (gCustomBlend) {
+        if (blend != kAdditive) return {Uint8(r), Uint8(g), Uint8(b), Uint8(a)};
+        return {Uint8((r * a + 127) / 255), Uint8((g * a + 127) / 255), Uint8((b * a + 127) / 255), Uint8(a)};
+    }
     if (blend == kPremultiplied) {
         if (a == 0) return {0, 0, 0, 0};
         auto straight = [&](int c) { return Uint8(std::min(255, (c * 255 + a / 2) / a)); };
@@ -134,6 +168,7 @@ bool load(const std::string& file, const std::string& assets, SDL_Renderer* r, U
             }
             if (!s) s = checks();
             out.opaque[id] = opaqueImage(s);
+            if (gCustomBlend) out.premultiplied[id] = upload(r, premultiply(s), format);
             out.textures[id] = upload(r, s, format);
         } else if (kind == "frame") {
             out.frames.emplace_back();
@@ -239,11 +274,12 @@ void drawQuads(SDL_Renderer* r, const Screen& screen, const std::vector<Quad>& q
         if (only && !(*only)[i]) continue;
         SDL_Texture* tex = nullptr;
         if (q.texture >= 0) {
-            auto it = screen.textures.find(q.texture);
-            tex = it == screen.textures.end() ? nullptr : it->second;
+            const auto& images = gCustomBlend && q.blend != kAlpha ? screen.premultiplied : screen.textures;
+            auto it = images.find(q.texture);
+            tex = it == images.end() ? nullptr : it->second;
             if (!tex) continue;
         }
-        const SDL_BlendMode blend = q.blend == kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        const SDL_BlendMode blend = blendOf(q.blend);
         if (!idx.empty() && (tex != batchTex || blend != batchBlend)) flush();
         batchTex = tex;
         batchBlend = blend;
@@ -292,10 +328,11 @@ bool refreshBackdrop(SDL_Renderer* r, Screen& screen, const std::vector<Quad>& q
     bool same = screen.backdropQuads.size() == n;
     for (size_t i = 0; same && i < n; ++i) same = sameQuad(screen.backdropQuads[i], quads[i]);
     if (same) return false;
+    SDL_Texture* shown = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, screen.backdropPicture);
     clear(r);
     drawQuads(r, screen, quads, 0, n, w, h, verts, idx);
-    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderTarget(r, shown);
     screen.backdropQuads.assign(quads.begin(), quads.begin() + long(n));
     return true;
 }
@@ -393,18 +430,49 @@ void drawTiles(SDL_Renderer* r, Screen& screen, const std::vector<Quad>* before,
 
 }  // namespace
 
+// OpenGL's glFinish, so a frame's time covers its drawing and not only handing it over.
+using Finish = void (*)();
+Finish gFinish = nullptr;
+
+// On OpenGL a frame ends as the game's does, presented (the window is hidden, the cost is the same).
+void finishFrame(SDL_Renderer* r) {
+    if (!gFinish) return;
+    SDL_RenderPresent(r);
+    gFinish();
+}
+
 int main(int argc, char** argv) {
-    const std::string mode = argc == 6 ? argv[5] : "full";
-    if ((argc != 5 && argc != 6) || (mode != "full" && mode != "cached" && mode != "tiles")) {
-        std::cerr << "usage: belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles]\n";
+    const std::string mode = argc >= 6 ? argv[5] : "full";
+    const std::string renderer = argc >= 7 ? argv[6] : "software";
+    if (argc < 5 || argc > 7 || (mode != "full" && mode != "cached" && mode != "tiles") ||
+        (renderer != "software" && renderer != "opengl")) {
+        std::cerr
+            << "usage: belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles] [software|opengl]\n";
         return 2;
     }
     const int w = std::atoi(argv[3]), h = std::atoi(argv[4]);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    SDL_Surface* target = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Texture* picture = nullptr;
+    SDL_Renderer* r = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    if (renderer == "software") {
+        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    } else if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        window = SDL_CreateWindow("baseline", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                   : nullptr;
+        format = SDL_PIXELFORMAT_ARGB8888;
+        picture = r ? SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
+        if (!picture || SDL_SetRenderTarget(r, picture) != 0) r = nullptr;
+        gCustomBlend = true;
+        gFinish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+    }
     if (!r) {
-        std::cerr << "belladora-baseline: no software renderer: " << SDL_GetError() << "\n";
+        std::cerr << "belladora-baseline: no " << renderer << " renderer: " << SDL_GetError() << "\n";
         return 1;
     }
     Screen screen;
@@ -412,7 +480,7 @@ int main(int argc, char** argv) {
     std::string view;
     float vw = 480, vh = 320;
     probe >> view >> vw >> vh;
-    if (!load(argv[1], argv[2], r, target->format->format, float(w) / vw, float(h) / vh, screen)) {
+    if (!load(argv[1], argv[2], r, format, float(w) / vw, float(h) / vh, screen)) {
         std::cerr << "belladora-baseline: cannot read the quads in " << argv[1] << "\n";
         return 1;
     }
@@ -420,7 +488,7 @@ int main(int argc, char** argv) {
     std::vector<int> idx;
     if (mode != "full") {
         dropHidden(screen, w, h);
-        chooseBackdrop(r, screen, target->format->format, w, h);
+        chooseBackdrop(r, screen, format, w, h);
     }
     std::vector<SDL_Rect> shown;
     const std::vector<Quad>* before = nullptr;
@@ -441,6 +509,7 @@ int main(int argc, char** argv) {
                     drawTiles(r, screen, before, quads, w, h, verts, idx, shown);
                     before = &quads;
                 }
+                finishFrame(r);
                 next = (next + 1) % screen.frames.size();
             }
             std::cout << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
@@ -448,14 +517,23 @@ int main(int argc, char** argv) {
         } else if (request == "save") {
             std::string file;
             std::getline(std::cin >> std::ws, file);
-            std::cout << (IMG_SavePNG(target, file.c_str()) == 0 ? "saved" : "failed") << std::endl;
+            SDL_Surface* shot = target;
+            if (!target) {
+                shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+                if (shot) SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
+            }
+            std::cout << (shot && IMG_SavePNG(shot, file.c_str()) == 0 ? "saved" : "failed") << std::endl;
+            if (shot != target) SDL_FreeSurface(shot);
         } else {
             break;
         }
     }
     for (auto& [id, t] : screen.textures) SDL_DestroyTexture(t);
+    for (auto& [id, t] : screen.premultiplied) SDL_DestroyTexture(t);
     if (screen.backdropPicture) SDL_DestroyTexture(screen.backdropPicture);
+    if (picture) SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(r);
-    SDL_FreeSurface(target);
+    if (target) SDL_FreeSurface(target);
+    if (window) SDL_DestroyWindow(window);
     return 0;
 }
