@@ -5,14 +5,15 @@
 //
 //   belladora-baseline QUADS ASSETS WIDTH HEIGHT [full|cached|tiles] [software|opengl]
 //
-// full redraws every quad each frame. cached draws the still backdrop (the run of quads at the bottom that
-// most often stands still from one frame to the next, as a game knows its still layer) into a texture,
-// again only when those quads change, and starts each frame from a copy of it; it and tiles also leave
-// out what an opaque image over the whole picture hides. With opengl it draws into a texture of a hidden
-// window's OpenGL renderer (a display is needed), with custom blend modes and premultiplied copies for the
-// additive and premultiplied quads, presents each frame as the game does and waits for OpenGL to finish it. tiles keeps the last picture
-// as well: it restores only the 32-pixel tiles touched by quads that changed since the frame before from that
-// texture, redraws the quads touching each of them, clipped to it, and would present those rectangles alone.
+// full redraws every quad each frame. cached leaves out what an opaque image over the whole picture
+// hides, draws the still backdrop (the run of quads at the bottom that most often stands still from one
+// frame to the next, as a game knows its still layer) into a texture, again only when those quads change,
+// and starts each frame from a copy of it. tiles does the same and keeps the last picture: it restores only
+// the 32-pixel tiles touched by quads that changed since the frame before from that texture, redraws the
+// quads touching them, whole (and so the tiles those reach as well), and would present those rectangles.
+// With opengl it draws into a texture of a hidden window's OpenGL renderer (a display is needed), with
+// custom blend modes and premultiplied copies for the additive and premultiplied quads, presents each
+// frame as the game does and waits for OpenGL to finish it.
 //
 // QUADS holds the textures, then the quads of one frame after another ("frame" lines between them).
 // Then, on standard input, one request a line: "frames N" draws the next N frames (from the first again
