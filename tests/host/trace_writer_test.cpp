@@ -63,6 +63,14 @@ TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
     input.add("type", "move").add("x", 230.66754f).add("y", 237.6923f);
     engine::Record ad("ad");
     ad.add("object", "interstitial#2").add("call", "initializeLastResult").add("status", 0);
+    // Records their maker keeps and sends again: the writer keeps their text, and a copy that gains a
+    // field is no longer the same record.
+    engine::Record kept = ad, keptToo("ad");
+    kept.keptAs = 1;
+    keptToo.add("object", "banner#1").add("call", "load");
+    keptToo.keptAs = 2;
+    engine::Record grown = kept;
+    grown.add("extra", 1);
     engine::Record event("appsflyer");
     event.add("call", "event")
         .add("name", "level \"1\"\n")
@@ -75,7 +83,8 @@ TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
 
     // Frames repeat, move on and go back: the frame's own fields must follow every time.
     const std::pair<const engine::Record*, uint64_t> writes[] = {
-        {&input, 0}, {&ad, 0}, {&event, 407}, {&ad, 407}, {&flags, 408}, {&input, 3}, {&ad, 3000000},
+        {&input, 0}, {&ad, 0},      {&event, 407}, {&ad, 407},  {&flags, 408}, {&input, 3}, {&ad, 3000000},
+        {&kept, 5},  {&keptToo, 5}, {&kept, 6},    {&grown, 6}, {&keptToo, 7}, {&kept, 7},
     };
     host::TraceWriter writer;
     for (const auto& [record, frame] : writes) {
@@ -85,6 +94,8 @@ TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
         EXPECT_EQ(parsed["f"], frame);
         EXPECT_EQ(parsed["kind"], record->kind);
     }
+    EXPECT_EQ(grown.keptAs, 0u);
+    EXPECT_NE(writer.line(grown, 8).find(R"("extra":1)"), std::string_view::npos);
     EXPECT_EQ(host::traceLine(input, 407),
               R"({"f":407,"t":6.783333333333333,"kind":"input","type":"move","x":230.66754,"y":237.6923})");
     EXPECT_EQ(host::traceLine(event, 1),
