@@ -348,8 +348,15 @@ int main(int argc, char** argv) {
     };
     try {
         for (const Screen& s : screens) compare(s, rounds, work, false);
-        // Where a display exists, the same on OpenGL.
-        if (std::getenv("DISPLAY") && *std::getenv("DISPLAY"))
+        // Where a display with OpenGL exists, the same on OpenGL.
+        const char* display = std::getenv("DISPLAY");
+        bool opengl = display && *display;
+        if (opengl) {
+            GlTarget probe;
+            opengl = probe.open();
+            if (!opengl) std::cerr << "bench_frames_bench: no OpenGL rows: " << SDL_GetError() << "\n";
+        }
+        if (opengl)
             for (const Screen& s : screens) compare(s, rounds, work, true);
     } catch (const std::exception& e) {
         std::cerr << "bench_frames_bench: " << e.what() << "\n";
