@@ -110,6 +110,8 @@ if subprocess.run(["which", "Xvfb"], capture_output=True).returncode == 0:
     m = re.match(r"([0-9.]+) ms", p.stdout)
     ms = float(m.group(1)) if m else float("inf")
     figure("player_start_to_first_frame_ms", ms, "<80", ms < 80, p.stdout.strip() or p.stderr.strip()[:80])
+else:
+    figure("player_start_to_first_frame_ms", 0, "<80", False, "Xvfb-not-installed")
 
 bench = {}
 for f in sorted(os.listdir(work)):
