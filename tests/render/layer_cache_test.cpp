@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -180,6 +181,9 @@ TEST_F(LayerCacheQuads, ChangesUnderAboveAndInsideTheKeptRunAreDrawnRight) {
         {"still at last", [](engine::DrawList&) {}, true},
         {"a quad in the middle moves", [](engine::DrawList& l) { l.quads[20].v[1].y += 7; }, true},
         {"two quads swap", [](engine::DrawList& l) { std::swap(l.quads[25], l.quads[26]); }, true},
+        {"a quad on top at no number", [](engine::DrawList& l) { l.quads.back().v[1].x = std::nanf(""); },
+         true},
+        {"it comes back", [](engine::DrawList& l) { l.quads.back().v[1].x = 105; }, true},
     };
     for (const Step& s : steps) {
         s.change(list);

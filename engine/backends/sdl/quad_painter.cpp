@@ -373,6 +373,9 @@ SDL_Rect QuadPainter::boundsOf(const DrawQuad& q) const {
     const float left = std::floor(x0 * sx_) - 1, right = std::ceil(x1 * sx_) + 1;
     const float top = std::floor((viewHeight_ - y1) * sy_) - 1,
                 bottom = std::ceil((viewHeight_ - y0) * sy_) + 1;
+    // A quad placed at no number may colour anything: it counts as covering everything.
+    if (std::isnan(left) || std::isnan(right) || std::isnan(top) || std::isnan(bottom))
+        return SDL_Rect{int(-kFarPixels), int(-kFarPixels), int(2 * kFarPixels), int(2 * kFarPixels)};
     auto clamp = [](float v) { return int(std::clamp(v, -kFarPixels, kFarPixels)); };
     return SDL_Rect{clamp(left), clamp(top), clamp(right) - clamp(left), clamp(bottom) - clamp(top)};
 }
