@@ -73,6 +73,17 @@ SDL_Surface* drawToSurface(const DrawList& list, int width, int height, std::str
 
 }  // namespace
 
+bool encodeScreenshot(const DrawList& list, int width, int height, std::vector<uint8_t>& png,
+                      std::string& error) {
+    png.clear();
+    SDL_Surface* surface = drawToSurface(list, width, height, error);
+    if (!surface) return false;
+    const bool ok = encodePng(surface, png);
+    if (!ok) error = std::string("cannot encode the screenshot: ") + SDL_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
 bool drawOffscreen(const DrawList& list, int width, int height, std::string& error) {
     SDL_Surface* surface = drawToSurface(list, width, height, error);
     SDL_FreeSurface(surface);
