@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/sdl/screenshot.h"
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/director.h"
 #include "host/sdl/overlays.h"
@@ -75,37 +77,74 @@ int Player::prepare() {
         note(error);
         return 2;
     }
+    const std::string assets =
+        options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets;
+    files_.input("the replay", options_.replayPath);
+    files_.input("the configuration", options_.configPath);
+    files_.assetFolder(assets);
     if (!options_.replayPath.empty()) {
         std::string text;
         if (!host::readScriptFile(options_.replayPath, text, error)) {
             note(error);
             return 2;
         }
-        std::vector<host::ScriptCommand> script;
-        if (!host::parseScript(text, script, error)) {
+        // Checked whole, keeping no command: the replay reads its lines again as it plays them. The
+        // screenshots' files are checked now, before anything is written.
+        std::string shotError;
+        if (!host::checkScript(text, error, [&](const host::ScriptCommand& c) {
+                if (c.kind != host::ScriptCommand::Kind::Screenshot) return true;
+                std::string why;
+                if (files_.claim("screenshot", c.text, why) == host::RunFiles::Status::Ok) return true;
+                shotError = "line " + std::to_string(c.line) + ": " + why;
+                return false;
+            })) {
             note(options_.replayPath + ": " + error);
             return 2;
         }
-        replay_ = std::make_unique<host::ScriptPlayer>(std::move(script));
-        replaying_ = true;
-    }
-    if (!options_.recordPath.empty() && !writer_.open(options_.recordPath, error)) {
-        note(error);
-        return 2;
-    }
-    if (!options_.tracePath.empty()) {
-        trace_.open(options_.tracePath, std::ios::out | std::ios::trunc);
-        if (!trace_) {
-            note("cannot write the trace " + options_.tracePath);
+        if (!shotError.empty()) {
+            note(options_.replayPath + ": " + shotError);
             return 2;
         }
-        recorder_.setTraceStream(&trace_);
+        replay_ = host::ScriptPlayer::fromText(std::move(text));
+        replaying_ = true;
     }
-    const std::string assets =
-        options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets;
+    if (int status = openOutputs()) return status;
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec))
         note("warning: the asset folder " + assets + " does not exist");
+    return 0;
+}
+
+int Player::openOutputs() {
+    std::string error;
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"the recording", &options_.recordPath},
+        {"the trace", &options_.tracePath},
+        {"the frame log", &options_.frameLogPath},
+    };
+    // Every name is claimed before any file is opened, so that two outputs of one name empty nothing.
+    for (auto& [what, path] : outputs) {
+        if (path->empty() || *path == "-") continue;
+        if (files_.claim(what, *path, error) != host::RunFiles::Status::Ok) {
+            note(error);
+            return 2;
+        }
+    }
+    bool ok = options_.recordPath.empty() || writer_.open(files_, options_.recordPath, error);
+    if (ok && !options_.tracePath.empty())
+        ok = files_.open(trace_, "the trace", options_.tracePath, error) == host::RunFiles::Status::Ok;
+    if (ok && !options_.frameLogPath.empty())
+        ok = files_.open(frameLog_, "the frame log", options_.frameLogPath, error) ==
+             host::RunFiles::Status::Ok;
+    if (!ok) {
+        note(error);
+        writer_.discard();
+        trace_.discard();
+        frameLog_.discard();
+        return 2;
+    }
+    writer_.begin();
+    if (trace_.isOpen()) recorder_.setTraceStream(&trace_.stream());
     return 0;
 }
 
@@ -116,6 +155,9 @@ bool Player::openWindow(std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    // A closed terminal ends the player as an asked-for stop does: SDL turns SIGTERM into a quit, after
+    // which the recording is finished and every file closed.
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
     // Without a display SDL quietly falls back to a driver that draws nowhere; a window nobody can see
     // would wait for input for ever, so that only runs when it was asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -226,7 +268,8 @@ void Player::closeDown() {
     window_ = nullptr;
     if (sdlStarted_) SDL_Quit();
     sdlStarted_ = false;
-    if (trace_.is_open()) trace_.close();
+    trace_.close();
+    frameLog_.close();
 }
 
 int Player::run() {
@@ -254,11 +297,14 @@ int Player::start() {
 
 bool Player::checkOutputs() {
     if (outputFailed_) return false;
-    if (!recorder_.traceOk()) {
-        note("cannot write the trace " + options_.tracePath);
+    if (!recorder_.traceOk() || trace_.failed()) {
+        note(trace_.failure());
         outputFailed_ = true;
     } else if (!writer_.ok()) {
-        note("cannot write the recording " + options_.recordPath);
+        note(writer_.failure());
+        outputFailed_ = true;
+    } else if (frameLog_.failed()) {
+        note(frameLog_.failure());
         outputFailed_ = true;
     }
     return !outputFailed_;
@@ -268,16 +314,9 @@ int Player::finish() {
     if (!started_) return status_;
     started_ = false;
     const bool recordOk = writer_.isOpen() ? writer_.finish() : writer_.ok();
-    if (trace_.is_open()) {
-        trace_.flush();
-        trace_.close();
-        if (trace_.fail() && !outputFailed_) {
-            note("cannot write the trace " + options_.tracePath);
-            outputFailed_ = true;
-            status_ = 1;
-        }
-    }
-    if (!recordOk || !recorder_.traceOk()) {
+    const bool traceOk = trace_.close() && recorder_.traceOk();
+    const bool frameLogOk = frameLog_.close();
+    if (!recordOk || !traceOk || !frameLogOk) {
         checkOutputs();
         status_ = 1;
     }
@@ -416,12 +455,15 @@ void Player::drawIfChanged() {
 }
 
 void Player::noteFrameTime(Clock::time_point now) {
-    if (options_.frameLogPath.empty()) return;
-    if (!frameLog_.is_open()) frameLog_.open(options_.frameLogPath, std::ios::out | std::ios::trunc);
+    if (!frameLog_.isOpen()) return;
     if (framesDrawn_ > 1) {
         const double ms = std::chrono::duration<double, std::milli>(now - lastDrawn_).count();
-        frameLog_ << session_.frameCount() << ' ' << ms << ' ' << drawMs_ << '\n';
-        frameLog_.flush();  // read while the player runs
+        frameLog_.stream() << session_.frameCount() << ' ' << ms << ' ' << drawMs_ << '\n';
+        frameLog_.stream().flush();  // read while the player runs
+        if (frameLog_.failed() && !checkOutputs()) {
+            status_ = 1;
+            quit_ = true;
+        }
     }
     lastDrawn_ = now;
 }
@@ -640,13 +682,13 @@ bool Player::captureWindow(const std::string& path, std::string& error) {
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) error = std::string("cannot read the window back: ") + SDL_GetError();
     if (ok) {
-        // Closed here, so a write that only fails on closing (a full disk) is seen.
-        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
-        const bool saved = out && IMG_SavePNG_RW(s, out, 0) == 0;
-        const bool closed = out && SDL_RWclose(out) == 0;
-        if (!saved || !closed) {
+        // Encoded whole first, then put in place: no half picture is ever left under the name.
+        std::vector<uint8_t> png;
+        if (!engine::sdl::encodeSurfacePng(s, png)) {
             ok = false;
-            error = "cannot write screenshot " + path + ": " + SDL_GetError();
+            error = "cannot encode screenshot " + path + ": " + SDL_GetError();
+        } else {
+            ok = host::writeWholeFile(path, png.data(), png.size(), error);
         }
     }
     SDL_FreeSurface(s);

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/draw_list.h"
 #include "host/host.h"
+#include "host/output_file.h"
 #include "hosts/player/player_options.h"
 #include "hosts/player/player_recorder.h"
 #include "hosts/player/script_writer.h"
@@ -73,14 +73,16 @@ private:
     bool captureWindow(const std::string& path, std::string& error);
     std::string nextScreenshotName() const;
     bool checkOutputs();
+    int openOutputs();  // part of prepare(): every output checked and opened, or none
 
     PlayerOptions options_;
     Clock::time_point processStart_;
     host::Session session_;
     game::GameConfig config_;
+    host::RunFiles files_;  // every input and output of the run, for as long as it runs
     PlayerRecorder recorder_;
     ScriptWriter writer_;
-    std::ofstream trace_;
+    host::OutputFile trace_;
     std::unique_ptr<host::ScriptPlayer> replay_;
     bool replaying_ = false;
 
@@ -117,7 +119,7 @@ private:
     bool redraw_ = true;
     uint64_t framesDrawn_ = 0;
     Clock::time_point lastDrawn_{};
-    std::ofstream frameLog_;
+    host::OutputFile frameLog_;
     double drawMs_ = 0;  // how long the last picture took to draw and present
 };
 

@@ -7,7 +7,12 @@
 
 #include "engine/draw_list.h"
 
+struct SDL_Surface;
+
 namespace engine::sdl {
+
+// A surface as PNG bytes in memory; false when the encoder fails (SDL_GetError says why).
+bool encodeSurfacePng(SDL_Surface* surface, std::vector<uint8_t>& png);
 
 // Draws the list into a width x height picture (the view stretched over it) and writes it as PNG.
 // Returns false with a clear message when drawing or writing fails.
