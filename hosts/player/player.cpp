@@ -452,6 +452,10 @@ void Player::drawIfChanged() {
     drawn_ = std::move(list);
     drawnOverlay_ = std::move(overlay);
     redraw_ = false;
+    if (awaitingDraw_) {
+        awaitingDraw_ = false;
+        releaseHeldTouch();
+    }
 }
 
 void Player::noteFrameTime(Clock::time_point now) {
@@ -481,12 +485,37 @@ void Player::userTouch(char phase, float windowX, float windowY) {
     const host::ViewMapping m = mapping();
     if (phase == 'd' && !m.onPicture(windowX, windowY)) return;  // a press on a bar touches nothing
     const engine::Vec2 p = host::ViewMapping::clampToFrame(m.windowToDesign(windowX, windowY));
+    if (paused_ || awaitingDraw_) {
+        // The game cannot take it now; a release is kept for when it can, so no touch stays held.
+        if (phase == 'u' && session_.touchDown()) releaseWaiting_ = true;
+        return;
+    }
+    lastTouch_ = p;
     if (phase == 'd')
         session_.userDown(p.x, p.y);
     else if (phase == 'm')
         session_.userMove(p.x, p.y);
     else
         session_.userUp(p.x, p.y);
+}
+
+bool Player::pressReachesGame() {
+    if (paused_) {
+        // Without a window manager a window shown again gets no focus back: a person pressing on it
+        // has it back all the same.
+        if (!hidden_ && !minimised_) {
+            unfocused_ = false;
+            setPaused(false);
+        }
+        return false;
+    }
+    return !awaitingDraw_;
+}
+
+void Player::releaseHeldTouch() {
+    if (!releaseWaiting_) return;
+    releaseWaiting_ = false;
+    if (session_.touchDown()) session_.userUp(lastTouch_.x, lastTouch_.y);
 }
 
 void Player::setPaused(bool paused) {
@@ -501,6 +530,7 @@ void Player::setPaused(bool paused) {
         pauseAudioOutput(false);
         note("window back: drawing and sound resumed");
         redraw_ = true;
+        awaitingDraw_ = true;
         last_ = Clock::now();
         owed_ = 0;
     }
@@ -552,6 +582,7 @@ void Player::handleEvent(const SDL_Event& e) {
                 break;
             }
             if (e.type == SDL_MOUSEBUTTONDOWN && pointer_ == Pointer::None) {
+                if (!pressReachesGame()) break;
                 pointer_ = Pointer::Mouse;
                 userTouch('d', float(e.button.x) + 0.5f, float(e.button.y) + 0.5f);  // the pixel's centre
             } else if (e.type == SDL_MOUSEBUTTONUP && pointer_ == Pointer::Mouse) {
@@ -579,6 +610,7 @@ void Player::handleEvent(const SDL_Event& e) {
                                    e.tfinger.fingerId == fingerId_;
             if (e.type == SDL_FINGERDOWN) {
                 if (pointer_ != Pointer::None) break;  // the first finger down is the finger until it lifts
+                if (!pressReachesGame()) break;
                 pointer_ = Pointer::Finger;
                 touchId_ = e.tfinger.touchId;
                 fingerId_ = e.tfinger.fingerId;
@@ -606,12 +638,14 @@ void Player::handleEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             if (replaying_ || session_.interstitialShowing()) break;
             const SDL_Keycode k = e.key.keysym.sym;
+            const char* name = nullptr;
             if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
-                session_.key("back");
+                name = "back";
             else if (k == SDLK_m || k == SDLK_MENU)
-                session_.key("menu");
+                name = "menu";
             else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT))
-                session_.key("enter");
+                name = "enter";
+            if (name && pressReachesGame()) session_.userKey(name);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -656,7 +690,9 @@ void Player::handleWindowEvent(const SDL_WindowEvent& e) {
             minimised_ = false;
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            // Shown again, the game is back, whether or not a window manager gives the focus back too.
             hidden_ = false;
+            unfocused_ = false;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             unfocused_ = false;

@@ -70,6 +70,11 @@ private:
 
     engine::Vec2 windowToDesign(float x, float y) const;
     void userTouch(char phase, float windowX, float windowY);
+    // Whether a person's press or key may reach the game now. A press on a window shown again brings the
+    // game back to the foreground, and goes no further itself: nothing reaches the game until it drew.
+    bool pressReachesGame();
+    // The release of the touch held when the game went away, delivered once it drew again.
+    void releaseHeldTouch();
     bool captureWindow(const std::string& path, std::string& error);
     std::string nextScreenshotName() const;
     bool checkOutputs();
@@ -111,6 +116,9 @@ private:
 
     bool paused_ = false;
     bool minimised_ = false, hidden_ = false, unfocused_ = false;
+    bool awaitingDraw_ = false;     // back in the foreground, nothing drawn yet: no input reaches the game
+    bool releaseWaiting_ = false;   // the held touch was released while the game could not take it
+    engine::Vec2 lastTouch_{0, 0};  // where the person's touch last reached the game (design frame)
     std::vector<SDL_AudioDeviceID> pausedAudio_;
 
     // What was drawn last, so a frame that changes nothing is not drawn again.
