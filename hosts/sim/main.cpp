@@ -12,6 +12,7 @@
 
 #include "engine/asset_file.h"
 #include "engine/draw_list.h"
+#include "engine/log.h"
 #include "host/output_file.h"
 #include "hosts/sim/monkey.h"
 #include "hosts/sim/screenshots.h"
@@ -133,8 +134,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return cl;
 }
 
+// Messages quote paths from scripts and names from files: escaped, they cannot steer the terminal.
 int fail(int status, const std::string& message) {
-    std::cerr << "belladora-sim: " << message << "\n";
+    std::cerr << "belladora-sim: " << engine::printableText(message) << "\n";
     return status;
 }
 

@@ -241,4 +241,26 @@ TEST(PlayerReplay, ALongScriptIsReadAsItPlaysNotKept) {
     fs::remove_all(dir);
 }
 
+// Names from the configuration on the player's standard error: an escape sequence there would set the
+// terminal's title and clear its screen, a NUL would cut the line. Both arrive escaped, the line whole.
+TEST(PlayerLog, ControlCharactersFromTheConfigurationAreEscaped) {
+    FAULTS_NEEDS(playerPath());
+    const fs::path dir = scratch("log");
+    json config = json::parse(readFile(fs::path(BELLADORA_SOURCE_DIR) / "config" / "game.json"));
+    config["admob"]["bannerUnit"] = "\x1b]2;pwned\x07\x1b[2J";
+    config["admob"]["interstitialUnit"] = std::string("inter\0stitial", 13);
+    writeFile(dir / "game.json", config.dump());
+    writeFile(dir / "play.script", "wait 0.3\n");
+    const RunResult run = runProgram(
+        playerPath(),
+        withArgs({"--config", (dir / "game.json").string(), "--replay", (dir / "play.script").string()}),
+        unseen());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\0'), std::string::npos);
+    EXPECT_NE(run.err.find("unit=\\x1b]2;pwned\\x07\\x1b[2J"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("unit=inter\\x00stitial"), std::string::npos) << run.err;
+    fs::remove_all(dir);
+}
+
 }  // namespace
