@@ -288,7 +288,14 @@ RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const 
     Entry e;
     e.what = what;
     e.path = path;
-    if (path != "-") {
+    if (path == "-") {
+        // Two outputs on standard output would be one stream no reader can take apart.
+        e.canonical = "-";
+        if (const Entry* other = clash(e)) {
+            error = refusal(e, *other);
+            return Status::Refused;
+        }
+    } else {
         struct stat st {};
         const bool exists = ::stat(path.c_str(), &st) == 0;
         // A device or a FIFO can be shared; only a regular file, or one still to be made, is compared.
@@ -310,7 +317,7 @@ RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const 
         e.known = true;
         e.dev = st.st_dev;
         e.ino = st.st_ino;
-    } else {
+    } else if (path != "-") {
         e.canonical.clear();
     }
     if (e.known || path != "-") {

@@ -103,6 +103,13 @@ TEST_F(OutputFiles, OutputsThatShareNoRegularFileAreAccepted) {
     host::OutputFile d;
     EXPECT_EQ(files.open(d, "the frame log", at("shot.png"), error), Status::Refused);
     EXPECT_FALSE(fs::exists(dir_ / "shot.png")) << "a refused output that did not exist is not left behind";
+    // Standard output takes one output: two would be one stream nobody can take apart.
+    host::OutputFile e, f;
+    EXPECT_EQ(files.open(e, "the trace", "-", error), Status::Ok) << error;
+    EXPECT_EQ(files.open(f, "the recording", "-", error), Status::Refused);
+    EXPECT_NE(error.find("the recording standard output: it is the same file as the trace -"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(OutputFiles, AnExistingOutputIsEmptiedOnlyOnceAccepted) {
