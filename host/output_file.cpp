@@ -1,6 +1,7 @@
 // Output files that cannot hang the run, destroy one of its inputs or fail unseen.
 #include "host/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -212,29 +213,78 @@ void RunFiles::input(const std::string& what, const std::string& path) {
 
 void RunFiles::assetFolder(const std::string& folder) {
     assets_ = folder;
-    assetsLoaded_ = folder.empty();
+    assetRoot_.clear();
+    scanned_ = false;
 }
 
-void RunFiles::loadAssets() {
-    if (assetsLoaded_) return;
-    assetsLoaded_ = true;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(assets_, fs::directory_options::skip_permission_denied, ec), end;
+void RunFiles::scanAssets() {
+    if (scanned_) return;
+    scanned_ = true;
+    // Names and kinds from the folder listings alone: only links are looked at further, so a pack of
+    // hundreds of files costs a few directory reads.
+    std::vector<std::string> folders{assets_};
     size_t seen = 0;
-    for (; !ec && it != end && seen < kMaxAssetEntries; it.increment(ec), ++seen) {
-        struct stat st {};
-        const std::string p = it->path().string();
-        if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        Entry e;
-        e.what = "the asset";
-        e.path = p;
-        e.input = true;
-        e.known = true;
-        e.dev = st.st_dev;
-        e.ino = st.st_ino;
-        add(std::move(e));
+    while (!folders.empty() && seen < kMaxAssetEntries) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;
+        while (const dirent* entry = ::readdir(d)) {
+            if (++seen > kMaxAssetEntries) break;
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "/" + name;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) != 0) continue;
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                       : S_ISREG(st.st_mode) ? DT_REG
+                                             : 0;
+            }
+            if (type == DT_DIR) {
+                folders.push_back(path);
+            } else if (type == DT_REG) {
+                assetFiles_.push_back({path, false, 0, 0});
+            } else if (type == DT_LNK) {
+                struct stat st {};
+                if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                    assetLinks_.push_back({path, true, st.st_dev, st.st_ino});
+            }
+        }
+        ::closedir(d);
     }
+}
+
+const RunFiles::Entry* RunFiles::assetClash(const Entry& e, nlink_t links) {
+    if (assets_.empty() || !e.known) return nullptr;
+    auto hit = [&](const std::string& path) {
+        assetHit_ = Entry();
+        assetHit_.what = "the asset";
+        assetHit_.path = path;
+        assetHit_.input = true;
+        return &assetHit_;
+    };
+    // Named inside the folder (links resolved), it is one of the folder's files.
+    if (assetRoot_.empty()) assetRoot_ = canonicalOf(assets_) + "/";
+    if (e.canonical.compare(0, assetRoot_.size(), assetRoot_) == 0) return hit(e.path);
+    // Outside it, only a link in the folder can lead to it: a symbolic one, or a hard one when the file
+    // has more than one name.
+    scanAssets();
+    for (const AssetFile& a : assetLinks_)
+        if (a.dev == e.dev && a.ino == e.ino) return hit(a.path);
+    if (links > 1)
+        for (AssetFile& a : assetFiles_) {
+            if (!a.known) {
+                struct stat st {};
+                a.known = ::stat(a.path.c_str(), &st) == 0;
+                a.dev = st.st_dev;
+                a.ino = st.st_ino;
+            }
+            if (a.known && a.dev == e.dev && a.ino == e.ino) return hit(a.path);
+        }
+    return nullptr;
 }
 
 const RunFiles::Entry* RunFiles::clash(const Entry& e) const {
@@ -283,14 +333,13 @@ std::string RunFiles::refusal(const Entry& e, const Entry& other) const {
 
 RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const std::string& path,
                                 std::string& error) {
-    loadAssets();
     // Checked by name first, so that an input is never even truncated; then by the file actually opened.
     Entry e;
     e.what = what;
     e.path = path;
     if (path == "-") {
         // Two outputs on standard output would be one stream no reader can take apart.
-        e.canonical = "-";
+        e.canonical.assign(1, '-');
         if (const Entry* other = clash(e)) {
             error = refusal(e, *other);
             return Status::Refused;
@@ -305,7 +354,9 @@ RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const 
             e.dev = st.st_dev;
             e.ino = st.st_ino;
         }
-        if (const Entry* other = clash(e)) {
+        const Entry* other = clash(e);
+        if (!other) other = assetClash(e, exists ? st.st_nlink : 0);
+        if (other) {
             error = refusal(e, *other);
             return Status::Refused;
         }
@@ -321,7 +372,10 @@ RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const 
         e.canonical.clear();
     }
     if (e.known || path != "-") {
-        if (const Entry* other = clash(e)) {
+        // Standard output was the shell's to open: a redirection into an asset has emptied it already.
+        const Entry* other = clash(e);
+        if (!other && !out.created_ && path != "-") other = assetClash(e, st.st_nlink);
+        if (other) {
             error = refusal(e, *other);
             out.discard();
             return Status::Refused;
@@ -338,7 +392,6 @@ RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const 
 }
 
 RunFiles::Status RunFiles::claim(const std::string& what, const std::string& path, std::string& error) {
-    loadAssets();
     Entry e;
     e.what = what;
     e.path = path;
@@ -350,7 +403,9 @@ RunFiles::Status RunFiles::claim(const std::string& what, const std::string& pat
         e.dev = st.st_dev;
         e.ino = st.st_ino;
     }
-    if (const Entry* other = clash(e)) {
+    const Entry* other = clash(e);
+    if (!other) other = assetClash(e, exists ? st.st_nlink : 0);
+    if (other) {
         error = refusal(e, *other);
         return Status::Refused;
     }
@@ -394,7 +449,10 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size, std:
     const std::filesystem::path target(path);
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string temp = (dir / name).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = openError("screenshot", path, errno);

@@ -28,7 +28,8 @@ public:
 
     // An input read by name ("the script", "the configuration"); nothing when it is not a regular file.
     void input(const std::string& what, const std::string& path);
-    // Every regular file under the folder is an input (looked for when the first output is checked).
+    // Every regular file under the folder is an input: an output named inside it, or one a link in it
+    // leads to, is refused.
     void assetFolder(const std::string& folder);
 
     // Opens `path` ("-": standard output) as `out`. Refused (nothing written, the file left as it was) when
@@ -52,14 +53,24 @@ private:
     static std::string idKey(dev_t dev, ino_t ino) { return std::to_string(dev) + ":" + std::to_string(ino); }
     const Entry* clash(const Entry& e) const;
     bool add(Entry e);  // false when the same kind of output named that file already
-    void loadAssets();
+    struct AssetFile {
+        std::string path;
+        bool known = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+    // The asset file `e` (an existing regular file with `links` names) is, or null.
+    const Entry* assetClash(const Entry& e, nlink_t links);
+    void scanAssets();
     std::string refusal(const Entry& e, const Entry& other) const;
 
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::vector<size_t>> byId_, byPath_;
     std::vector<int> held_;  // FIFOs claimed, open until the run ends
-    std::string assets_;
-    bool assetsLoaded_ = true;
+    std::string assets_, assetRoot_;
+    bool scanned_ = false;
+    std::vector<AssetFile> assetLinks_, assetFiles_;  // symbolic links to files; plain files, by name
+    Entry assetHit_;
 };
 
 // An output file (or standard output) with a stream over its descriptor. A write that fails sets the

@@ -50,17 +50,24 @@ protected:
 TEST_F(OutputFiles, AnOutputThatIsAnotherFileOfTheRunIsRefusedAndLeftAsItWas) {
     fs::create_symlink(dir_ / "run.script", dir_ / "link-to-script");
     fs::create_hard_link(dir_ / "game.json", dir_ / "hard-config");
+    // Files outside the pack that assets lead to.
+    writeAll(dir_ / "linked.png", "PNG");
+    fs::create_symlink(dir_ / "linked.png", dir_ / "pack" / "sub" / "link.png");
+    writeAll(dir_ / "hard.png", "PNG");
+    fs::create_hard_link(dir_ / "hard.png", dir_ / "pack" / "hard.png");
     struct Case {
         const char* name;
         std::string first;  // an output opened before, or "" for none
         std::string path;
-        const char* names;  // the other file the message names
+        std::string names;  // the other file the message names
     } cases[] = {
         {"the script itself", "", at("run.script"), "the script"},
         {"the script through ./ and ..", "", at("pack/../././run.script"), "the script"},
         {"a link to the script", "", at("link-to-script"), "the script"},
         {"a hard link of the configuration", "", at("hard-config"), "the configuration"},
         {"an asset", "", at("pack/sub/bg.png"), "the asset"},
+        {"a file an asset is a link to", "", at("linked.png"), "the asset " + at("pack/sub/link.png")},
+        {"a file an asset is a hard link of", "", at("hard.png"), "the asset " + at("pack/hard.png")},
         {"another output", at("out.jsonl"), at("out.jsonl"), "the trace"},
         {"another output by a different name", at("out.jsonl"), at("pack/../out.jsonl"), "the trace"},
     };
