@@ -133,3 +133,37 @@ sleep 0.3
 printf 'wait 0.5\nscreenshot f\nwait 1\n' > shot.script
 report sim-screenshot-fifo-reader-leaves sim "$sim" --script shot.script
 wait
+
+# 8. a window unmapped and mapped again, then clicked (needs Xvfb and xdotool; an Xvfb of its own, on
+# display :$BELLADORA_XVFB_DISPLAY or a free one): no input between background and foreground, and the
+# clicks after it reach a game that is back.
+if command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
+  if [ -n "${BELLADORA_XVFB_DISPLAY:-}" ]; then
+    Xvfb ":$BELLADORA_XVFB_DISPLAY" -noreset -nolisten tcp -screen 0 1280x1024x24 > /dev/null 2>&1 &
+    xvfb=$!
+    echo "$BELLADORA_XVFB_DISPLAY" > display
+  else
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3> display > /dev/null 2>&1 &
+    xvfb=$!
+  fi
+  sleep 1
+  (
+    export DISPLAY=":$(cat display)"
+    unset SDL_VIDEODRIVER
+    "$player" --mute --trace bg.jsonl 2> /dev/null &
+    pid=$!
+    sleep 3
+    w=$(xdotool search --name Belladora | head -n 1)
+    xdotool windowunmap "$w"
+    sleep 0.5
+    xdotool windowmap "$w"
+    sleep 0.3
+    xdotool mousemove --window "$w" 288 560 click 1
+    sleep 0.5
+    kill -TERM "$pid"
+    wait "$pid"
+    echo "player-unmap-map-click: exit $?, inputs: $(grep -o '"type":"[a-z]*"' bg.jsonl | cut -d'"' -f4 | tr '\n' ' ')"
+  )
+  kill "$xvfb"
+  wait "$xvfb" 2> /dev/null
+fi
