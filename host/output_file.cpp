@@ -217,9 +217,12 @@ void RunFiles::assetFolder(const std::string& folder) {
     scanned_ = false;
 }
 
-void RunFiles::scanAssets() {
-    if (scanned_) return;
+void RunFiles::scanAssets(bool files) {
+    if (scanned_ && (filesScanned_ || !files)) return;
     scanned_ = true;
+    filesScanned_ = files;
+    assetLinks_.clear();
+    assetFiles_.clear();
     // Names and kinds from the folder listings alone: only links are looked at further, so a pack of
     // hundreds of files costs a few directory reads.
     std::vector<std::string> folders{assets_};
@@ -231,10 +234,13 @@ void RunFiles::scanAssets() {
         if (!d) continue;
         while (const dirent* entry = ::readdir(d)) {
             if (++seen > kMaxAssetEntries) break;
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "/" + name;
+            const char* name = entry->d_name;
             unsigned char type = entry->d_type;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            if (type == DT_REG && !files) continue;  // the common case: no name made at all
+            std::string path = folder;
+            path += '/';
+            path += name;
             if (type == DT_UNKNOWN) {
                 struct stat st {};
                 if (::lstat(path.c_str(), &st) != 0) continue;
@@ -271,7 +277,7 @@ const RunFiles::Entry* RunFiles::assetClash(const Entry& e, nlink_t links) {
     if (e.canonical.compare(0, assetRoot_.size(), assetRoot_) == 0) return hit(e.path);
     // Outside it, only a link in the folder can lead to it: a symbolic one, or a hard one when the file
     // has more than one name.
-    scanAssets();
+    scanAssets(links > 1);
     for (const AssetFile& a : assetLinks_)
         if (a.dev == e.dev && a.ino == e.ino) return hit(a.path);
     if (links > 1)

@@ -61,14 +61,14 @@ private:
     };
     // The asset file `e` (an existing regular file with `links` names) is, or null.
     const Entry* assetClash(const Entry& e, nlink_t links);
-    void scanAssets();
+    void scanAssets(bool files);  // the folder's symbolic links to files; with `files` its files too
     std::string refusal(const Entry& e, const Entry& other) const;
 
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::vector<size_t>> byId_, byPath_;
     std::vector<int> held_;  // FIFOs claimed, open until the run ends
     std::string assets_, assetRoot_;
-    bool scanned_ = false;
+    bool scanned_ = false, filesScanned_ = false;
     std::vector<AssetFile> assetLinks_, assetFiles_;  // symbolic links to files; plain files, by name
     Entry assetHit_;
 };
