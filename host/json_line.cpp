@@ -10,6 +10,8 @@
 #include <limits>
 #include <version>
 
+#include "engine/log.h"
+
 namespace host {
 
 // The shortest decimal digits that read back as the same value (as a float when wide is false), in the
@@ -61,22 +63,25 @@ std::string formatNumber(double v) {
 
 namespace {
 
-// The characters a JSON string cannot hold as they are.
+// The characters a JSON string cannot hold as they are, and every byte from 0x80: those take the careful
+// path, which keeps valid UTF-8 and nothing else.
 constexpr auto kEscaped = [] {
     struct Table {
         bool escaped[256] = {};
     } t;
     for (int c = 0; c < 0x20; ++c) t.escaped[c] = true;
+    for (int c = 0x80; c < 0x100; ++c) t.escaped[c] = true;
     t.escaped[int('"')] = t.escaped[int('\\')] = true;
     return t;
 }();
 
-// Whether any of eight bytes needs escaping, all eight at once: a byte below 0x20, a quote or a
-// backslash (the classic test for a zero byte, which is exact about whether there is one).
+// Whether any of eight bytes needs escaping, all eight at once: a byte below 0x20 or from 0x80, a quote
+// or a backslash (the classic test for a zero byte, which is exact about whether there is one).
 bool anyEscaped(uint64_t w) {
     constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
     const auto zeroIn = [](uint64_t x) { return (x - ones) & ~x & highs; };
-    return (((w - ones * 0x20) & ~w & highs) | zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\\'))) != 0;
+    return (((w - ones * 0x20) & ~w & highs) | (w & highs) | zeroIn(w ^ (ones * '"')) |
+            zeroIn(w ^ (ones * '\\'))) != 0;
 }
 
 // Copies a text that needs no escaping to `to` a word at a time (the last word overlapping the one before
@@ -145,10 +150,33 @@ void JsonLine::string(std::string_view s) {
         len_ += s.size() + 2;
         return;
     }
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        const unsigned char c = bytes[i];
         if (!kEscaped.escaped[c]) {
-            *p++ = ch;  // UTF-8 passes through unchanged
+            *p++ = ch;
+            continue;
+        }
+        if (c >= 0x80) {
+            // Valid UTF-8 passes through unchanged, but for the C1 controls a terminal would obey; a byte
+            // that is no UTF-8 becomes U+FFFD, so that every line is one a JSON reader takes.
+            const size_t len = engine::utf8Length(bytes + i, s.size() - i);
+            if (len == 2 && c == 0xc2 && bytes[i + 1] < 0xa0) {
+                static const char kHex[] = "0123456789abcdef";
+                const char u[] = {'\\', 'u', '0', '0', kHex[bytes[i + 1] >> 4], kHex[bytes[i + 1] & 15]};
+                std::memcpy(p, u, sizeof u);
+                p += sizeof u;
+                ++i;
+            } else if (len > 0) {
+                std::memcpy(p, bytes + i, len);
+                p += len;
+                i += len - 1;
+            } else {
+                const char replacement[] = {char(0xef), char(0xbf), char(0xbd)};
+                std::memcpy(p, replacement, sizeof replacement);
+                p += sizeof replacement;
+            }
             continue;
         }
         *p++ = '\\';

@@ -107,16 +107,15 @@ bool knownVariable(const std::string& name) {
 
 }  // namespace
 
-bool checkScript(const std::string& text, std::string& error,
-                 const std::function<bool(const ScriptCommand&)>& each) {
-    int lineNo = 0;
-    bool touching = false;
-    bool running = bool(each);
+bool ScriptReader::next(ScriptCommand& cmd, std::string& error) {
+    int& lineNo = lineNo_;
+    bool& touching = touching_;
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNo) + ": " + what;
+        rest_ = {};
         return false;
     };
-    std::string_view rest(text);
+    std::string_view& rest = rest_;
     std::string_view words[kMaxWords];
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
@@ -167,7 +166,7 @@ bool checkScript(const std::string& text, std::string& error,
                         usage + "\", got " + std::to_string(total - 1) + ")");
         }
 
-        ScriptCommand cmd;
+        cmd = ScriptCommand();
         cmd.kind = shape->kind;
         cmd.line = lineNo;
         size_t next = 1;
@@ -222,10 +221,20 @@ bool checkScript(const std::string& text, std::string& error,
             default:
                 break;
         }
-        if (running) running = each(cmd);
+        return true;
     }
     error.clear();
-    return true;
+    return false;
+}
+
+bool checkScript(const std::string& text, std::string& error,
+                 const std::function<bool(const ScriptCommand&)>& each) {
+    ScriptReader reader(text);
+    ScriptCommand cmd;
+    bool running = bool(each);
+    while (reader.next(cmd, error))
+        if (running) running = each(cmd);
+    return error.empty();
 }
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {

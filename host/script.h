@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -28,6 +29,20 @@ struct ScriptCommand {
     double num[5] = {0, 0, 0, 0, 0};  // wait S; frames N; X Y; drag X1 Y1 X2 Y2 N; set VALUE
     std::string text;                 // key NAME; set NAME; screenshot FILE
     int line = 0;
+};
+
+// Reads the commands of a script one at a time, checking each line as it comes and keeping none of them:
+// a player of a checked script in constant memory. The text must outlive the reader.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string_view text) : rest_(text) {}
+    // The next command; false at the end (error empty) or at the first bad line ("line N: ...").
+    bool next(ScriptCommand& out, std::string& error);
+
+private:
+    std::string_view rest_;
+    int lineNo_ = 0;
+    bool touching_ = false;
 };
 
 // Checks a whole script. On the first bad line returns false with "line N: what is wrong".

@@ -19,15 +19,35 @@ uint64_t framesOf(const ScriptCommand& c) {
 
 }  // namespace
 
+std::unique_ptr<ScriptPlayer> ScriptPlayer::fromText(std::string text) {
+    std::unique_ptr<ScriptPlayer> p(new ScriptPlayer());
+    p->text_ = std::move(text);
+    p->reader_ = std::make_unique<ScriptReader>(p->text_);
+    return p;
+}
+
+const ScriptCommand* ScriptPlayer::current() const {
+    if (!reader_) return at_ < script_.size() ? &script_[at_] : nullptr;
+    if (!readLoaded_ && !readEnded_) {
+        std::string error;  // the text was checked: a bad line only ends it
+        readLoaded_ = reader_->next(read_, error);
+        readEnded_ = !readLoaded_;
+    }
+    return readLoaded_ ? &read_ : nullptr;
+}
+
 void ScriptPlayer::advance() {
-    ++at_;
+    if (reader_)
+        readLoaded_ = false;
+    else
+        ++at_;
     phase_ = 0;
 }
 
 ScriptPlayer::Step ScriptPlayer::next() {
     Step s;
-    while (at_ < script_.size()) {
-        const ScriptCommand& c = script_[at_];
+    while (const ScriptCommand* current = this->current()) {
+        const ScriptCommand& c = *current;
         auto command = [&](Kind kind, double x, double y, bool last) {
             step_ = c;
             step_.kind = kind;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,12 +29,15 @@ public:
     explicit ScriptPlayer(std::span<const ScriptCommand> script) : script_(script) {}
     // Plays a script of its own.
     explicit ScriptPlayer(std::vector<ScriptCommand> script) : owned_(std::move(script)), script_(owned_) {}
+    // Plays a checked script's text, reading each line as its turn comes: however long the script, the
+    // player holds its text and one command.
+    static std::unique_ptr<ScriptPlayer> fromText(std::string text);
     ScriptPlayer(const ScriptPlayer&) = delete;
     ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
     // The next step; End for ever once the script is over.
     Step next();
-    bool finished() const { return at_ >= script_.size(); }
+    bool finished() const { return reader_ ? !current() : at_ >= script_.size(); }
 
     enum class Played { Frame, End, Failed };
     // Applies the commands due before the next frame to the session, then runs that frame: the shape a
@@ -42,9 +46,15 @@ public:
     Played playFrame(Session& session, std::string& error);
 
 private:
+    ScriptPlayer() = default;
     void advance();
+    const ScriptCommand* current() const;  // the command being played, null at the end
 
     std::vector<ScriptCommand> owned_;
+    std::string text_;
+    mutable std::unique_ptr<ScriptReader> reader_;  // reading text_ (no span then)
+    mutable ScriptCommand read_;
+    mutable bool readLoaded_ = false, readEnded_ = false;
     std::span<const ScriptCommand> script_;
     size_t at_ = 0;
     uint64_t phase_ = 0;  // steps taken of script_[at_]

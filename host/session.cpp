@@ -164,8 +164,9 @@ void Session::up(float x, float y) {
     observe(ScriptCommand::Kind::Up, x, y);
 }
 
+// A person's input reaches only a game in the foreground: a window sent away takes no touch or key.
 void Session::userDown(float x, float y) {
-    if (ended() || touching_ || swallowing_) return;
+    if (ended() || touching_ || swallowing_ || background_) return;
     if (interstitialShowing()) {
         platform::ads::Service::get().closeInterstitial();  // the tap goes to the ad, not to the game
         swallowing_ = true;
@@ -175,7 +176,7 @@ void Session::userDown(float x, float y) {
 }
 
 void Session::userMove(float x, float y) {
-    if (!swallowing_) move(x, y);
+    if (!swallowing_ && !background_) move(x, y);
 }
 
 void Session::userUp(float x, float y) {
@@ -183,7 +184,12 @@ void Session::userUp(float x, float y) {
         swallowing_ = false;
         return;
     }
-    up(x, y);
+    if (!background_) up(x, y);
+}
+
+bool Session::userKey(const std::string& name) {
+    if (background_) return false;
+    return key(name);
 }
 
 bool Session::key(const std::string& name) {

@@ -94,10 +94,13 @@ public:
     int apply(const ScriptCommand& command, std::string& error);
 
     // A touch of a person rather than a script: a press while the interstitial shows closes it, and that
-    // press's moves and release go nowhere. Presses while a touch is down are ignored.
+    // press's moves and release go nowhere. Presses while a touch is down are ignored, and so is all of
+    // a person's input while the game is in the background (a script's is its own business).
     void userDown(float x, float y);
     void userMove(float x, float y);
     void userUp(float x, float y);
+    // A person's key; false when it did not reach the game (in the background, or an unknown name).
+    bool userKey(const std::string& name);
 
     bool interstitialShowing() const;
     // Seconds until the shown interstitial closes by itself (interstitialFrames / 60 when none shows).

@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-tidy clang-format
+  xvfb
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the dev build, the Address/UndefinedBehavior sanitizer build
 # (both with warnings as errors), the clang-format and clang-tidy checks, a 50,000-input monkey under the sanitizers
-# (particles on, a frame drawn every 50 inputs, touches far beyond the frame), a short run of each
-# fuzzer, and the browser build's tests in headless Chromium; any sanitizer report fails the run.
+# (particles on, a frame drawn every 50 inputs, touches far beyond the frame), the sanitizer build's
+# player replaying the start of the demo under an Xvfb of its own, a short run of each fuzzer, and the browser build's tests in headless Chromium; any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
@@ -25,7 +25,10 @@ echo "=== clang-tidy"
 bash tools/tidy.sh build/dev
 echo "=== asan: monkey, ${BELLADORA_MONKEY_INPUTS:-50000} inputs, particles and drawing on"
 (cd build/asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/../../tools/lsan-suppressions.txt" \
   ./belladora-sim --monkey "${BELLADORA_MONKEY_INPUTS:-50000}" --monkey-full 50 --seed 7)
+echo "=== asan: the player replays the start of the demo in a window (an Xvfb display of its own)"
+bash tools/hardening/asan-player.sh build/asan
 echo "=== fuzzers, ${BELLADORA_FUZZ_SECONDS:-15} s each"
 bash fuzz/run-fuzzers.sh "${BELLADORA_FUZZ_SECONDS:-15}"
 echo "=== web: set-up (the wasm libraries are built once and cached), build, browser tests"

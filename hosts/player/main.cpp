@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "hosts/player/player.h"
 #include "hosts/player/player_options.h"
 
 int main(int argc, char** argv) {
     const auto start = player::Player::Clock::now();
+    host::ignoreBrokenPipes();
     std::vector<std::string> args(argv + 1, argv + argc);
     player::PlayerOptions options;
     std::string error;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "engine/backends/headless/headless_backend.h"
+#include "engine/backends/sdl/screenshot.h"
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/director.h"
 #include "host/sdl/overlays.h"
@@ -76,37 +78,74 @@ int Player::prepare() {
         note(error);
         return 2;
     }
+    const std::string assets =
+        options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets;
+    files_.input("the replay", options_.replayPath);
+    files_.input("the configuration", options_.configPath);
+    files_.assetFolder(assets);
     if (!options_.replayPath.empty()) {
         std::string text;
         if (!host::readScriptFile(options_.replayPath, text, error)) {
             note(error);
             return 2;
         }
-        std::vector<host::ScriptCommand> script;
-        if (!host::parseScript(text, script, error)) {
+        // Checked whole, keeping no command: the replay reads its lines again as it plays them. The
+        // screenshots' files are checked now, before anything is written.
+        std::string shotError;
+        if (!host::checkScript(text, error, [&](const host::ScriptCommand& c) {
+                if (c.kind != host::ScriptCommand::Kind::Screenshot) return true;
+                std::string why;
+                if (files_.claim("screenshot", c.text, why) == host::RunFiles::Status::Ok) return true;
+                shotError = "line " + std::to_string(c.line) + ": " + why;
+                return false;
+            })) {
             note(options_.replayPath + ": " + error);
             return 2;
         }
-        replay_ = std::make_unique<host::ScriptPlayer>(std::move(script));
-        replaying_ = true;
-    }
-    if (!options_.recordPath.empty() && !writer_.open(options_.recordPath, error)) {
-        note(error);
-        return 2;
-    }
-    if (!options_.tracePath.empty()) {
-        trace_.open(options_.tracePath, std::ios::out | std::ios::trunc);
-        if (!trace_) {
-            note("cannot write the trace " + options_.tracePath);
+        if (!shotError.empty()) {
+            note(options_.replayPath + ": " + shotError);
             return 2;
         }
-        recorder_.setTraceStream(&trace_);
+        replay_ = host::ScriptPlayer::fromText(std::move(text));
+        replaying_ = true;
     }
-    const std::string assets =
-        options_.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : options_.assets;
+    if (int status = openOutputs()) return status;
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec))
         note("warning: the asset folder " + assets + " does not exist");
+    return 0;
+}
+
+int Player::openOutputs() {
+    std::string error;
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"the recording", &options_.recordPath},
+        {"the trace", &options_.tracePath},
+        {"the frame log", &options_.frameLogPath},
+    };
+    // Every name is claimed before any file is opened, so that two outputs of one name empty nothing.
+    for (auto& [what, path] : outputs) {
+        if (path->empty() || *path == "-") continue;
+        if (files_.claim(what, *path, error) != host::RunFiles::Status::Ok) {
+            note(error);
+            return 2;
+        }
+    }
+    bool ok = options_.recordPath.empty() || writer_.open(files_, options_.recordPath, error);
+    if (ok && !options_.tracePath.empty())
+        ok = files_.open(trace_, "the trace", options_.tracePath, error) == host::RunFiles::Status::Ok;
+    if (ok && !options_.frameLogPath.empty())
+        ok = files_.open(frameLog_, "the frame log", options_.frameLogPath, error) ==
+             host::RunFiles::Status::Ok;
+    if (!ok) {
+        note(error);
+        writer_.discard();
+        trace_.discard();
+        frameLog_.discard();
+        return 2;
+    }
+    writer_.begin();
+    if (trace_.isOpen()) recorder_.setTraceStream(&trace_.stream());
     return 0;
 }
 
@@ -117,6 +156,9 @@ bool Player::openWindow(std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    // A closed terminal ends the player as an asked-for stop does: SDL turns SIGTERM into a quit, after
+    // which the recording is finished and every file closed.
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
     // Without a display SDL quietly falls back to a driver that draws nowhere; a window nobody can see
     // would wait for input for ever, so that only runs when it was asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -229,7 +271,8 @@ void Player::closeDown() {
     window_ = nullptr;
     if (sdlStarted_) SDL_Quit();
     sdlStarted_ = false;
-    if (trace_.is_open()) trace_.close();
+    trace_.close();
+    frameLog_.close();
 }
 
 int Player::run() {
@@ -257,11 +300,14 @@ int Player::start() {
 
 bool Player::checkOutputs() {
     if (outputFailed_) return false;
-    if (!recorder_.traceOk()) {
-        note("cannot write the trace " + options_.tracePath);
+    if (!recorder_.traceOk() || trace_.failed()) {
+        note(trace_.failure());
         outputFailed_ = true;
     } else if (!writer_.ok()) {
-        note("cannot write the recording " + options_.recordPath);
+        note(writer_.failure());
+        outputFailed_ = true;
+    } else if (frameLog_.failed()) {
+        note(frameLog_.failure());
         outputFailed_ = true;
     }
     return !outputFailed_;
@@ -271,16 +317,9 @@ int Player::finish() {
     if (!started_) return status_;
     started_ = false;
     const bool recordOk = writer_.isOpen() ? writer_.finish() : writer_.ok();
-    if (trace_.is_open()) {
-        trace_.flush();
-        trace_.close();
-        if (trace_.fail() && !outputFailed_) {
-            note("cannot write the trace " + options_.tracePath);
-            outputFailed_ = true;
-            status_ = 1;
-        }
-    }
-    if (!recordOk || !recorder_.traceOk()) {
+    const bool traceOk = trace_.close() && recorder_.traceOk();
+    const bool frameLogOk = frameLog_.close();
+    if (!recordOk || !traceOk || !frameLogOk) {
         checkOutputs();
         status_ = 1;
     }
@@ -418,15 +457,22 @@ void Player::drawIfChanged() {
     drawn_ = std::move(list);
     drawnOverlay_ = std::move(overlay);
     redraw_ = false;
+    if (awaitingDraw_) {
+        awaitingDraw_ = false;
+        releaseHeldTouch();
+    }
 }
 
 void Player::noteFrameTime(Clock::time_point now) {
-    if (options_.frameLogPath.empty()) return;
-    if (!frameLog_.is_open()) frameLog_.open(options_.frameLogPath, std::ios::out | std::ios::trunc);
+    if (!frameLog_.isOpen()) return;
     if (framesDrawn_ > 1) {
         const double ms = std::chrono::duration<double, std::milli>(now - lastDrawn_).count();
-        frameLog_ << session_.frameCount() << ' ' << ms << ' ' << drawMs_ << '\n';
-        frameLog_.flush();  // read while the player runs
+        frameLog_.stream() << session_.frameCount() << ' ' << ms << ' ' << drawMs_ << '\n';
+        frameLog_.stream().flush();  // read while the player runs
+        if (frameLog_.failed() && !checkOutputs()) {
+            status_ = 1;
+            quit_ = true;
+        }
     }
     lastDrawn_ = now;
 }
@@ -444,12 +490,37 @@ void Player::userTouch(char phase, float windowX, float windowY) {
     const host::ViewMapping m = mapping();
     if (phase == 'd' && !m.onPicture(windowX, windowY)) return;  // a press on a bar touches nothing
     const engine::Vec2 p = host::ViewMapping::clampToFrame(m.windowToDesign(windowX, windowY));
+    if (paused_ || awaitingDraw_) {
+        // The game cannot take it now; a release is kept for when it can, so no touch stays held.
+        if (phase == 'u' && session_.touchDown()) releaseWaiting_ = true;
+        return;
+    }
+    lastTouch_ = p;
     if (phase == 'd')
         session_.userDown(p.x, p.y);
     else if (phase == 'm')
         session_.userMove(p.x, p.y);
     else
         session_.userUp(p.x, p.y);
+}
+
+bool Player::pressReachesGame() {
+    if (paused_) {
+        // Without a window manager a window shown again gets no focus back: a person pressing on it
+        // has it back all the same.
+        if (!hidden_ && !minimised_) {
+            unfocused_ = false;
+            setPaused(false);
+        }
+        return false;
+    }
+    return !awaitingDraw_;
+}
+
+void Player::releaseHeldTouch() {
+    if (!releaseWaiting_) return;
+    releaseWaiting_ = false;
+    if (session_.touchDown()) session_.userUp(lastTouch_.x, lastTouch_.y);
 }
 
 void Player::setPaused(bool paused) {
@@ -464,6 +535,7 @@ void Player::setPaused(bool paused) {
         pauseAudioOutput(false);
         note("window back: drawing and sound resumed");
         redraw_ = true;
+        awaitingDraw_ = true;
         last_ = Clock::now();
         owed_ = 0;
     }
@@ -515,6 +587,7 @@ void Player::handleEvent(const SDL_Event& e) {
                 break;
             }
             if (e.type == SDL_MOUSEBUTTONDOWN && pointer_ == Pointer::None) {
+                if (!pressReachesGame()) break;
                 pointer_ = Pointer::Mouse;
                 userTouch('d', float(e.button.x) + 0.5f, float(e.button.y) + 0.5f);  // the pixel's centre
             } else if (e.type == SDL_MOUSEBUTTONUP && pointer_ == Pointer::Mouse) {
@@ -542,6 +615,7 @@ void Player::handleEvent(const SDL_Event& e) {
                                    e.tfinger.fingerId == fingerId_;
             if (e.type == SDL_FINGERDOWN) {
                 if (pointer_ != Pointer::None) break;  // the first finger down is the finger until it lifts
+                if (!pressReachesGame()) break;
                 pointer_ = Pointer::Finger;
                 touchId_ = e.tfinger.touchId;
                 fingerId_ = e.tfinger.fingerId;
@@ -569,12 +643,14 @@ void Player::handleEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             if (replaying_ || session_.interstitialShowing()) break;
             const SDL_Keycode k = e.key.keysym.sym;
+            const char* name = nullptr;
             if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
-                session_.key("back");
+                name = "back";
             else if (k == SDLK_m || k == SDLK_MENU)
-                session_.key("menu");
+                name = "menu";
             else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !(e.key.keysym.mod & KMOD_ALT))
-                session_.key("enter");
+                name = "enter";
+            if (name && pressReachesGame()) session_.userKey(name);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -619,7 +695,9 @@ void Player::handleWindowEvent(const SDL_WindowEvent& e) {
             minimised_ = false;
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            // Shown again, the game is back, whether or not a window manager gives the focus back too.
             hidden_ = false;
+            unfocused_ = false;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             unfocused_ = false;
@@ -645,13 +723,13 @@ bool Player::captureWindow(const std::string& path, std::string& error) {
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) error = std::string("cannot read the window back: ") + SDL_GetError();
     if (ok) {
-        // Closed here, so a write that only fails on closing (a full disk) is seen.
-        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
-        const bool saved = out && IMG_SavePNG_RW(s, out, 0) == 0;
-        const bool closed = out && SDL_RWclose(out) == 0;
-        if (!saved || !closed) {
+        // Encoded whole first, then put in place: no half picture is ever left under the name.
+        std::vector<uint8_t> png;
+        if (!engine::sdl::encodeSurfacePng(s, png)) {
             ok = false;
-            error = "cannot write screenshot " + path + ": " + SDL_GetError();
+            error = "cannot encode screenshot " + path + ": " + SDL_GetError();
+        } else {
+            ok = host::writeWholeFile(path, png.data(), png.size(), error);
         }
     }
     SDL_FreeSurface(s);

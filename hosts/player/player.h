@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/draw_list.h"
 #include "host/host.h"
+#include "host/output_file.h"
 #include "hosts/player/player_options.h"
 #include "hosts/player/player_recorder.h"
 #include "hosts/player/script_writer.h"
@@ -70,17 +70,24 @@ private:
 
     engine::Vec2 windowToDesign(float x, float y) const;
     void userTouch(char phase, float windowX, float windowY);
+    // Whether a person's press or key may reach the game now. A press on a window shown again brings the
+    // game back to the foreground, and goes no further itself: nothing reaches the game until it drew.
+    bool pressReachesGame();
+    // The release of the touch held when the game went away, delivered once it drew again.
+    void releaseHeldTouch();
     bool captureWindow(const std::string& path, std::string& error);
     std::string nextScreenshotName() const;
     bool checkOutputs();
+    int openOutputs();  // part of prepare(): every output checked and opened, or none
 
     PlayerOptions options_;
     Clock::time_point processStart_;
     host::Session session_;
     game::GameConfig config_;
+    host::RunFiles files_;  // every input and output of the run, for as long as it runs
     PlayerRecorder recorder_;
     ScriptWriter writer_;
-    std::ofstream trace_;
+    host::OutputFile trace_;
     std::unique_ptr<host::ScriptPlayer> replay_;
     bool replaying_ = false;
 
@@ -109,6 +116,9 @@ private:
 
     bool paused_ = false;
     bool minimised_ = false, hidden_ = false, unfocused_ = false;
+    bool awaitingDraw_ = false;     // back in the foreground, nothing drawn yet: no input reaches the game
+    bool releaseWaiting_ = false;   // the held touch was released while the game could not take it
+    engine::Vec2 lastTouch_{0, 0};  // where the person's touch last reached the game (design frame)
     std::vector<SDL_AudioDeviceID> pausedAudio_;
 
     // What was drawn last, so a frame that changes nothing is not drawn again.
@@ -118,7 +128,7 @@ private:
     bool partialPresent_ = false;  // only the changed rectangles are shown (the software renderer)
     uint64_t framesDrawn_ = 0;
     Clock::time_point lastDrawn_{};
-    std::ofstream frameLog_;
+    host::OutputFile frameLog_;
     double drawMs_ = 0;  // how long the last picture took to draw and present
 };
 

@@ -22,7 +22,8 @@ const char* usageText() {
            "  --record FILE   write what you do as a simulator script (design coordinates)\n"
            "  --replay FILE   play a simulator script in real time, then quit; its screenshot\n"
            "                  lines save the window's picture at the window's size\n"
-           "  --trace FILE    write every record of the run as simulator trace lines\n"
+           "  --trace FILE    write every record of the run as simulator trace lines ('-' for\n"
+           "                  standard output)\n"
            "  --outlines      start with every node outlined and named (F1 toggles)\n"
            "  --renderer NAME how to draw: auto (the default: the graphics card, or SDL's software\n"
            "                  renderer where OpenGL itself draws on the CPU), software, opengl, or\n"
@@ -35,7 +36,9 @@ const char* usageText() {
            "Backspace: back key. M: menu key. F1: outline every node with its name. F11 or Alt+Enter:\n"
            "fullscreen on and off. F12: save a screenshot (also written into the --record script).\n"
            "Minimised, hidden or unfocused, the game is in the background and its sound paused.\n"
-           "Closing the window quits.\n";
+           "Closing the window, SIGTERM, SIGINT and SIGHUP quit. An output that is the same file as\n"
+           "the replay, the configuration, an asset or another output, or a FIFO with no reader, is\n"
+           "refused before anything runs (exit 2).\n";
 }
 
 namespace {

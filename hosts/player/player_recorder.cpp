@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 
+#include "engine/log.h"
 #include "host/json_line.h"
 
 namespace player {
@@ -61,17 +63,30 @@ void PlayerRecorder::writeTrace(const std::string& line) {
     if (!*trace_) traceOk_ = false;
 }
 
+namespace {
+
+// One line on standard error, whatever bytes a name from a file or the configuration holds: escaped, so
+// it can neither be cut short by a NUL nor steer the terminal.
+void errorLine(std::string_view prefix, const std::string& text) {
+    std::string line(prefix);
+    line += engine::printableText(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
 void PlayerRecorder::record(const engine::Record& r, uint64_t frame) {
     writeTrace(host::traceLine(r, frame));
     std::string line = logLine(r);
-    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!line.empty()) errorLine("", line);
 }
 
 void PlayerRecorder::dump(const std::string& line) {
     writeTrace(line);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    errorLine("", line);
 }
 
-void note(const std::string& text) { std::fprintf(stderr, "belladora: %s\n", text.c_str()); }
+void note(const std::string& text) { errorLine("belladora: ", text); }
 
 }  // namespace player

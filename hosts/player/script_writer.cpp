@@ -3,21 +3,20 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "host/json_line.h"
 
 namespace player {
 
-bool ScriptWriter::open(const std::string& path, std::string& error) {
-    out_.open(path, std::ios::out | std::ios::trunc);
-    if (!out_) {
-        error = "cannot write the recording " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    out_ << "# Recorded by belladora; coordinates in the 768 x 1024 design frame.\n";
-    out_.flush();
-    return true;
+bool ScriptWriter::open(host::RunFiles& files, const std::string& path, std::string& error) {
+    return files.open(out_, "the recording", path, error) == host::RunFiles::Status::Ok;
+}
+
+void ScriptWriter::begin() {
+    if (!out_.isOpen()) return;
+    out_.stream() << "# Recorded by belladora; coordinates in the 768 x 1024 design frame.\n";
+    out_.stream().flush();
+    if (out_.failed()) ok_ = false;
 }
 
 std::string ScriptWriter::waitSeconds(uint64_t frames) {
@@ -35,17 +34,17 @@ std::string ScriptWriter::waitSeconds(uint64_t frames) {
 }
 
 void ScriptWriter::flushWait() {
-    if (pendingFrames_ == 0 || !out_.is_open()) return;
-    out_ << "wait " << waitSeconds(pendingFrames_) << '\n';
+    if (pendingFrames_ == 0 || !out_.isOpen()) return;
+    out_.stream() << "wait " << waitSeconds(pendingFrames_) << '\n';
     pendingFrames_ = 0;
 }
 
 void ScriptWriter::command(const std::string& line) {
-    if (!out_.is_open()) return;
+    if (!out_.isOpen()) return;
     flushWait();
-    out_ << line << '\n';
-    out_.flush();
-    if (!out_) ok_ = false;
+    out_.stream() << line << '\n';
+    out_.stream().flush();
+    if (out_.failed()) ok_ = false;
 }
 
 void ScriptWriter::touch(const char* type, float x, float y) {
@@ -88,12 +87,9 @@ void ScriptWriter::command(const host::ScriptCommand& c) {
 }
 
 bool ScriptWriter::finish() {
-    if (!out_.is_open()) return ok_;
+    if (!out_.isOpen()) return ok_;
     flushWait();
-    out_.flush();
-    if (!out_) ok_ = false;
-    out_.close();
-    if (out_.fail()) ok_ = false;
+    if (!out_.close()) ok_ = false;
     return ok_;
 }
 

@@ -2,18 +2,25 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "host/output_file.h"
 #include "host/script.h"
 
 namespace player {
 
 class ScriptWriter {
 public:
-    // False with a message when the file cannot be written.
-    bool open(const std::string& path, std::string& error);
-    bool isOpen() const { return out_.is_open(); }
+    // Opens the file among the run's outputs (refused when it is one of the run's files); false with a
+    // message when it cannot be written. Nothing is written until begin().
+    bool open(host::RunFiles& files, const std::string& path, std::string& error);
+    // Writes the header, once every output of the run is known to be good.
+    void begin();
+    // Closes the file, removing it when this run made it (the run did not start).
+    void discard() { out_.discard(); }
+    bool isOpen() const { return out_.isOpen(); }
+    // "cannot write the recording FILE: reason" once a line could not be written.
+    std::string failure() const { return out_.failure(); }
     // One frame of game time has run.
     void frame() { ++pendingFrames_; }
     // A command, preceded by the wait for the frames since the last one.
@@ -31,7 +38,7 @@ public:
 
 private:
     void flushWait();
-    std::ofstream out_;
+    host::OutputFile out_;
     uint64_t pendingFrames_ = 0;
     bool ok_ = true;
 };

@@ -2,7 +2,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -13,9 +12,15 @@
 
 #include "engine/asset_file.h"
 #include "engine/draw_list.h"
+#include "engine/log.h"
+#include "host/output_file.h"
 #include "hosts/sim/monkey.h"
 #include "hosts/sim/screenshots.h"
 #include "hosts/sim/simulator.h"
+
+#ifndef BELLADORA_DEFAULT_ASSETS
+#define BELLADORA_DEFAULT_ASSETS "assets"
+#endif
 
 namespace {
 
@@ -43,8 +48,9 @@ const char* const kUsage =
     "                       renderer every N inputs, and touches also far beyond the frame's edges\n"
     "  --help               prints this usage\n"
     "\n"
-    "Exit status: 0 the script ran to its end or the game ended itself; 2 bad command line or script;\n"
-    "1 any other failure (and, with --monkey, a violated invariant).\n";
+    "Exit status: 0 the script ran to its end or the game ended itself; 2 bad command line or script,\n"
+    "or an output that is the same file as an input or another output; 1 any other failure (an output\n"
+    "that cannot be written stops the run at once; with --monkey, a violated invariant).\n";
 
 struct CommandLine {
     sim::SimOptions options;
@@ -128,9 +134,30 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return cl;
 }
 
+// Messages quote paths from scripts and names from files: escaped, they cannot steer the terminal.
 int fail(int status, const std::string& message) {
-    std::cerr << "belladora-sim: " << message << "\n";
+    std::cerr << "belladora-sim: " << engine::printableText(message) << "\n";
     return status;
+}
+
+// Every file the run reads, so that no output is written over one of them.
+void noteInputs(host::RunFiles& files, const CommandLine& cl) {
+    files.input("the script", cl.script);
+    files.input("the configuration", cl.options.configPath);
+    files.assetFolder(cl.options.assets.empty() ? std::string(BELLADORA_DEFAULT_ASSETS) : cl.options.assets);
+}
+
+// 0, or the exit status: 2 for an output that is one of the run's files, 1 for one that cannot be opened.
+int openOutput(host::RunFiles& files, host::OutputFile& out, const std::string& what, const std::string& path,
+               std::string& error) {
+    switch (files.open(out, what, path, error)) {
+        case host::RunFiles::Status::Ok:
+            return 0;
+        case host::RunFiles::Status::Refused:
+            return 2;
+        default:
+            return 1;
+    }
 }
 
 int runMonkey(const CommandLine& cl) {
@@ -146,16 +173,31 @@ int runMonkey(const CommandLine& cl) {
     }
     mo.replayPath =
         cl.monkeyOut.empty() ? "monkey-" + std::to_string(cl.options.seed) + ".script" : cl.monkeyOut;
-    std::ofstream traceFile;
-    if (cl.traceGiven) {
-        if (cl.trace == "-") {
-            mo.trace = &std::cout;
-        } else {
-            traceFile.open(cl.trace, std::ios::binary | std::ios::trunc);
-            if (!traceFile) return fail(1, "cannot write the trace file " + cl.trace);
-            mo.trace = &traceFile;
-        }
+    // Both outputs are opened before the first input, so a path that cannot be written is found now and
+    // not after an hour of play.
+    host::RunFiles files;
+    noteInputs(files, cl);
+    host::OutputFile traceFile, replayFile;
+    std::string error;
+    // The replay's name is taken first, so a trace given the same name is refused before it empties it.
+    switch (files.claim("the replay script", mo.replayPath, error)) {
+        case host::RunFiles::Status::Ok:
+            break;
+        case host::RunFiles::Status::Refused:
+            return fail(2, error);
+        default:
+            return fail(1, error);
     }
+    if (cl.traceGiven) {
+        if (int status = openOutput(files, traceFile, "the trace", cl.trace, error))
+            return fail(status, error);
+        mo.trace = &traceFile.stream();
+    }
+    if (int status = openOutput(files, replayFile, "the replay script", mo.replayPath, error)) {
+        traceFile.discard();
+        return fail(status, error);
+    }
+    mo.replayFile = &replayFile;
     sim::MonkeyReport report;
     try {
         report = sim::runMonkey(mo);
@@ -164,9 +206,11 @@ int runMonkey(const CommandLine& cl) {
     } catch (const std::exception& e) {
         return fail(1, e.what());
     }
+    if (report.replayWritten.empty()) replayFile.discard();  // nothing to replay: no file is left
     std::cout << sim::formatMonkeyReport(report, mo);
     if (!report.replayError.empty()) return fail(1, report.replayError);
-    if (mo.trace && !*mo.trace) return fail(1, "cannot write the trace file " + cl.trace);
+    if (!replayFile.close()) return fail(1, replayFile.failure());
+    if (traceFile.isOpen() && !traceFile.close()) return fail(1, traceFile.failure());
     return report.violations.empty() ? 0 : 1;
 }
 
@@ -176,6 +220,7 @@ int runScript(CommandLine& cl);
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    host::ignoreBrokenPipes();
     CommandLine cl;
     try {
         cl = parseCommandLine(argc, argv);
@@ -202,10 +247,25 @@ int runScript(CommandLine& cl) {
     std::string text, error;
     if (!host::readScriptFile(cl.script, text, error)) return fail(1, error);
     const std::string scriptName = cl.script == "-" ? "standard input" : cl.script;
+    host::RunFiles files;
+    noteInputs(files, cl);
     // Checked whole first, keeping nothing but whether screenshots are wanted; run from the text after.
+    // Each screenshot's file is checked now too: one that is an input, or a FIFO nobody reads, is found
+    // before anything runs.
     int firstScreenshot = 0;
+    int shotStatus = 0;
+    std::string shotError;
     if (!sim::checkScript(text, error, [&](const sim::ScriptCommand& c) {
-            if (c.kind == sim::ScriptCommand::Kind::Screenshot && !firstScreenshot) firstScreenshot = c.line;
+            if (c.kind != sim::ScriptCommand::Kind::Screenshot) return true;
+            if (!firstScreenshot) firstScreenshot = c.line;
+            if (shotStatus == 0) {
+                std::string why;
+                const auto st = files.claim("screenshot", c.text, why);
+                if (st != host::RunFiles::Status::Ok) {
+                    shotStatus = st == host::RunFiles::Status::Refused ? 2 : 1;
+                    shotError = "line " + std::to_string(c.line) + ": " + why;
+                }
+            }
             return true;
         }))
         return fail(2, "script " + scriptName + ": " + error);
@@ -213,6 +273,7 @@ int runScript(CommandLine& cl) {
         !sim::screenshotsAvailable())  // loads the drawing module, before any image is read
         return fail(2, "script " + scriptName + ": line " + std::to_string(firstScreenshot) +
                            ": screenshots need the rendering backend, which this build lacks");
+    if (shotStatus) return fail(shotStatus, "script " + scriptName + ": " + shotError);
     cl.options.particles = firstScreenshot != 0;
 
     // The configuration is checked before the trace file is touched.
@@ -223,15 +284,12 @@ int runScript(CommandLine& cl) {
         return fail(1, e.what());
     }
 
-    std::ofstream traceFile;
-    std::ostream* trace = &std::cout;
-    if (cl.trace != "-") {
-        traceFile.open(cl.trace, std::ios::binary | std::ios::trunc);
-        if (!traceFile) return fail(1, "cannot write the trace file " + cl.trace);
-        trace = &traceFile;
-    }
+    host::OutputFile traceFile;
+    if (int status = openOutput(files, traceFile, "the trace", cl.trace, error)) return fail(status, error);
+    std::ostream* trace = &traceFile.stream();
     for (auto& line : simulator->traceLines()) *trace << line << '\n';
     trace->flush();
+    if (traceFile.failed()) return fail(1, traceFile.failure());  // before the first frame
     simulator->setKeepTrace(false);
     simulator->setTraceStream(trace);
 
@@ -251,9 +309,7 @@ int runScript(CommandLine& cl) {
         error = e.what();
     }
     simulator->setTraceStream(nullptr);
-    if (!*trace)
-        return fail(1, "cannot write the trace " +
-                           (cl.trace == "-" ? std::string("to standard output") : "file " + cl.trace));
+    if (!traceFile.close()) return fail(1, traceFile.failure());
     if (status != 0) return fail(status, "script " + scriptName + ": " + error);
     return 0;
 }

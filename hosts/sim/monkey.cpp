@@ -141,6 +141,7 @@ public:
         replay_.clear();
 
         for (input_ = 1; input_ <= options_.inputs; ++input_) {
+            if (options_.trace && !*options_.trace) break;  // the trace cannot be written: stop now
             playOne();
             for (auto& what : checkInvariants(sim)) violation(what);
             if (options_.drawEvery > 0 && input_ % options_.drawEvery == 0) {
@@ -333,13 +334,18 @@ private:
     }
 
     void writeReplay() {
-        std::ofstream out(options_.replayPath, std::ios::binary | std::ios::trunc);
+        std::ofstream file;
+        if (!options_.replayFile) file.open(options_.replayPath, std::ios::binary | std::ios::trunc);
+        if (options_.replayFile) options_.replayFile->rewind();
+        std::ostream& out = options_.replayFile ? options_.replayFile->stream() : file;
         out << "# belladora-sim monkey replay: seed " << options_.sim.seed << ", first violation after input "
             << firstViolation_ << "\n# " << replayWhat_ << "\n";
         for (size_t i = 0; i < replayCut_ && i < replay_.size(); ++i) out << replay_[i] << '\n';
         out.flush();
         if (!out)
-            report_.replayError = "cannot write the replay script " + options_.replayPath;
+            report_.replayError = options_.replayFile
+                                      ? options_.replayFile->failure()
+                                      : "cannot write the replay script " + options_.replayPath;
         else
             report_.replayWritten = options_.replayPath;
     }

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "hosts/sim/simulator.h"
 
 namespace sim {
 
 struct MonkeyOptions {
     long long inputs = 1000;
-    SimOptions sim;                 // sim.seed also seeds the monkey's own choices
-    std::string replayPath;         // "" = no replay script is written
+    SimOptions sim;          // sim.seed also seeds the monkey's own choices
+    std::string replayPath;  // "" = no replay script is written
+    // Where the replay script goes, opened before the run (null: replayPath is opened when it is written).
+    host::OutputFile* replayFile = nullptr;
     std::ostream* trace = nullptr;  // the whole run's trace, when wanted
     // The full mode: particle emitters on (sim.particles), a frame drawn through the software renderer
     // every `drawEvery` inputs (0: never), and a share of touches far beyond the frame's edges.

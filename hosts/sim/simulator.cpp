@@ -59,6 +59,8 @@ struct Simulator::Impl : host::TraceSink {
         stream->write(pending.data(), std::streamsize(pending.size()));
         pending.clear();
     }
+    // A trace that cannot be written ends the run at the write that failed, not at the script's end.
+    bool streamFailed() const { return stream && !*stream; }
 
     // Lines go to the stream at the end of every script command, not one by one: a reader following the
     // trace sees each command's records whole, and a long run does not pay a write for every record.
@@ -81,6 +83,10 @@ struct Simulator::Impl : host::TraceSink {
                 return error.find(kNoRenderingBackend) != std::string::npos ? 2 : 1;
             }
             if (s.endsLine) flush();
+            if (streamFailed()) {
+                error = "the trace cannot be written";
+                return 1;
+            }
         }
         return 0;
     }

@@ -70,7 +70,21 @@ TEST(ScriptPlayer, ExpandsEachLineIntoTheSimulatorsSteps) {
         EXPECT_EQ(steps(p), c.steps) << c.script;
         EXPECT_TRUE(p.finished());
         EXPECT_EQ(p.next().kind, Step::Kind::End) << "the end stays the end";
+        // Read from the text line by line as it plays (the player's replay), with comments and blank
+        // lines between: the very same steps.
+        const auto read = host::ScriptPlayer::fromText("# first\n\n" + std::string(c.script) + "   \n# last");
+        EXPECT_EQ(steps(*read), c.steps) << c.script;
+        EXPECT_TRUE(read->finished());
+        EXPECT_EQ(read->next().kind, Step::Kind::End);
     }
+}
+
+TEST(ScriptPlayer, ReadingATextKeepsTheLineNumbersOfItsCommands) {
+    const auto p = host::ScriptPlayer::fromText("wait 0\n# note\nkey back\n\nscreenshot a.png\n");
+    std::vector<int> lines;
+    for (Step st = p->next(); st.kind != Step::Kind::End; st = p->next())
+        if (st.kind == Step::Kind::Command) lines.push_back(st.command->line);
+    EXPECT_EQ(lines, (std::vector<int>{3, 5}));
 }
 
 TEST(ScriptPlayer, TwentyMillionStepDragsPlayInConstantMemory) {

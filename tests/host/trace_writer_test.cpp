@@ -58,6 +58,45 @@ TEST(TraceText, EscapesWhatJsonCannotHoldAndPassesTheRestThrough) {
     }
 }
 
+// Whatever bytes a name from a file holds, the line is valid UTF-8 JSON: a byte that is no UTF-8 becomes
+// U+FFFD, each on its own; the C1 controls a terminal could obey are escaped; good UTF-8 stays.
+TEST(TraceText, BytesThatAreNoUtf8AreReplacedSoEveryLineReadsBack) {
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        const char* name;
+        std::string text, json;
+    } rows[] = {
+        {"a lone byte", "a\xffz", "\"a" + fffd + "z\""},
+        {"a lone continuation", "\x80", "\"" + fffd + "\""},
+        {"a cut sequence", "\xe2\x82", "\"" + fffd + fffd + "\""},
+        {"a sequence cut by a plain byte", "\xe2\x82z", "\"" + fffd + fffd + "z\""},
+        {"an overlong slash", "\xc0\xaf", "\"" + fffd + fffd + "\""},
+        {"a surrogate", "\xed\xa0\x80", "\"" + fffd + fffd + fffd + "\""},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\"" + fffd + fffd + fffd + fffd + "\""},
+        {"the C1 control CSI",
+         "\xc2\x9b"
+         "2J",
+         R"("\u009b2J")"},
+        {"an escape sequence", "\x1b]2;pwned\x07", R"("\u001b]2;pwned\u0007")"},
+        {"good UTF-8 of every length", "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x92\x84",
+         "\"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x92\x84\""},
+        {"the last code points", "\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf",
+         "\"\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(jsonOf(row.text), row.json);
+        // In a longer text too, at every offset (the plain path copies words of eight bytes).
+        for (size_t pad = 0; pad < 9; ++pad) {
+            host::JsonLine j;
+            j.beginObject().field("name", std::string(pad, 'p') + row.text + "tail").endObject();
+            const auto back = nlohmann::json::parse(j.view())["name"].get<std::string>();
+            EXPECT_EQ(back.substr(0, pad), std::string(pad, 'p'));
+            EXPECT_EQ(back.substr(back.size() - 4), "tail");
+        }
+    }
+}
+
 TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
     engine::Record input("input");
     input.add("type", "move").add("x", 230.66754f).add("y", 237.6923f);

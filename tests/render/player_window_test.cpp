@@ -399,3 +399,93 @@ TEST_F(PlayerWindow, TheSoftwareRendererKeepsTheBarsBlackBesideTheLetterboxedPic
 }
 
 }  // namespace
+
+namespace {
+
+// The types of the input records, in order, as one string: "background foreground down up".
+std::string inputTypes(const std::vector<json>& inputs) {
+    std::string s;
+    for (auto& r : inputs) s += (s.empty() ? "" : " ") + r["type"].get<std::string>();
+    return s;
+}
+
+// A window sent away (as unmapping it does without a window manager: hidden, then the focus lost) takes
+// no input; shown again it is back though the focus never returns, and its first input after that waits
+// for a drawn frame.
+TEST_F(PlayerWindow, AGameInTheBackgroundTakesNoInputAndComesBackWhenShown) {
+    struct Case {
+        const char* name;
+        std::vector<Uint8> away;  // window events sending it away
+        std::vector<Uint8> back;  // window events bringing it back (none: the press itself)
+        bool pressWhileAway;      // a click on PLAY while away
+        const char* inputs;       // the input records of the whole run
+    } cases[] = {
+        {"hidden, shown again",
+         {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_FOCUS_LOST},
+         {SDL_WINDOWEVENT_SHOWN},
+         true,
+         "background foreground down up"},
+        {"unfocused, then pressed on",
+         {SDL_WINDOWEVENT_FOCUS_LOST},
+         {},
+         false,
+         "background foreground down up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player::Player p(options_, player::Player::Clock::now());
+        ASSERT_EQ(p.start(), 0);
+        tickFor(p, 2100ms);  // the play button has slid in
+        const SDL_Point play = playButton(p);
+        for (Uint8 w : c.away) push(windowEvent(p.window(), w));
+        tickFor(p, 20ms);
+        ASSERT_TRUE(p.paused());
+        if (c.pressWhileAway) {
+            push(mouseButton(SDL_MOUSEBUTTONDOWN, play.x, play.y));
+            push(mouseButton(SDL_MOUSEBUTTONUP, play.x, play.y));
+            push(keyDown(SDLK_ESCAPE));
+            tickFor(p, 100ms);
+            EXPECT_TRUE(p.paused());
+        }
+        const uint64_t drawn = p.framesDrawn();
+        for (Uint8 w : c.back) push(windowEvent(p.window(), w));
+        // Coming back and pressing PLAY in one go: that press only brings the game back, or finds a game
+        // that drew nothing yet; either way it goes nowhere.
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, play.x, play.y));
+        push(mouseButton(SDL_MOUSEBUTTONUP, play.x, play.y));
+        tickFor(p, 100ms);
+        EXPECT_FALSE(p.paused());
+        EXPECT_GT(p.framesDrawn(), drawn);
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, play.x, play.y));
+        push(mouseButton(SDL_MOUSEBUTTONUP, play.x, play.y));
+        tickFor(p, 300ms);
+        EXPECT_EQ(p.finish(), 0);
+        EXPECT_EQ(inputTypes(trace("input")), c.inputs);
+        EXPECT_EQ(adEvents("shown"), 1) << "the one press that reached the game pressed PLAY";
+    }
+}
+
+// A touch held as the game goes away is released when it is back and has drawn, not left held for ever.
+TEST_F(PlayerWindow, ATouchHeldWhileTheGameGoesAwayIsReleasedWhenItIsBack) {
+    player::Player p(options_, player::Player::Clock::now());
+    ASSERT_EQ(p.start(), 0);
+    tickFor(p, 300ms);
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 30, 30));
+    tickFor(p, 50ms);
+    push(windowEvent(p.window(), SDL_WINDOWEVENT_HIDDEN));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 30, 30));
+    tickFor(p, 50ms);
+    push(windowEvent(p.window(), SDL_WINDOWEVENT_SHOWN));
+    tickFor(p, 200ms);
+    // Pressed again: the game takes it, as no touch is left held.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 40, 40));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 40, 40));
+    tickFor(p, 100ms);
+    EXPECT_EQ(p.finish(), 0);
+    const auto inputs = trace("input");
+    EXPECT_EQ(inputTypes(inputs), "down background foreground up down up");
+    ASSERT_EQ(inputs.size(), 6u);
+    EXPECT_EQ(inputs[3]["x"], inputs[0]["x"]) << "released where it was last";
+}
+
+}  // namespace

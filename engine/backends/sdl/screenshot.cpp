@@ -16,7 +16,7 @@ namespace engine::sdl {
 namespace {
 
 // The PNG encoder writes through an SDL stream; this one collects the bytes in memory.
-bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out) {
+bool collectPng(SDL_Surface* surface, std::vector<uint8_t>& out) {
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) return false;
     rw->hidden.unknown.data1 = &out;
@@ -73,6 +73,22 @@ SDL_Surface* drawToSurface(const DrawList& list, int width, int height, std::str
 
 }  // namespace
 
+bool encodeSurfacePng(SDL_Surface* surface, std::vector<uint8_t>& png) {
+    png.clear();
+    return collectPng(surface, png);
+}
+
+bool encodeScreenshot(const DrawList& list, int width, int height, std::vector<uint8_t>& png,
+                      std::string& error) {
+    png.clear();
+    SDL_Surface* surface = drawToSurface(list, width, height, error);
+    if (!surface) return false;
+    const bool ok = encodeSurfacePng(surface, png);
+    if (!ok) error = std::string("cannot encode the screenshot: ") + SDL_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
 bool drawOffscreen(const DrawList& list, int width, int height, std::string& error) {
     SDL_Surface* surface = drawToSurface(list, width, height, error);
     SDL_FreeSurface(surface);
@@ -84,7 +100,7 @@ bool writeScreenshot(const DrawList& list, int width, int height, const std::str
     SDL_Surface* surface = drawToSurface(list, width, height, error);
     if (!surface) return false;
     std::vector<uint8_t> png;
-    bool ok = encodePng(surface, png);
+    bool ok = encodeSurfacePng(surface, png);
     if (!ok) error = "cannot encode screenshot " + path + ": " + SDL_GetError();
     SDL_FreeSurface(surface);
     if (ok) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/output_file.h"
 #include "hosts/sim/screenshots.h"
 #include "hosts/sim/screenshots/render_module.h"
 
@@ -41,7 +42,9 @@ bool writeScreenshot(const engine::DrawList& list, int width, int height, const 
         error = kNoRenderingBackend;
         return false;
     }
-    return m->writeScreenshot(list, width, height, path, error);
+    std::vector<uint8_t> png;
+    return m->encodeScreenshot(list, width, height, png, error) &&
+           host::writeWholeFile(path, png.data(), png.size(), error);
 }
 
 bool drawOffscreen(const engine::DrawList& list, int width, int height, std::string& error) {

@@ -7,6 +7,6 @@
 
 extern "C" __attribute__((visibility("default"))) const sim::RenderModule* belladora_render_module() {
     static const sim::RenderModule module{&engine::sdl::writeScreenshot, &engine::sdl::drawOffscreen,
-                                          &engine::sdl::decodeImageBytes};
+                                          &engine::sdl::encodeScreenshot, &engine::sdl::decodeImageBytes};
     return &module;
 }

@@ -13,6 +13,8 @@ struct RenderModule {
     bool (*writeScreenshot)(const engine::DrawList& list, int width, int height, const std::string& path,
                             std::string& error);
     bool (*drawOffscreen)(const engine::DrawList& list, int width, int height, std::string& error);
+    bool (*encodeScreenshot)(const engine::DrawList& list, int width, int height, std::vector<uint8_t>& png,
+                             std::string& error);
     bool (*decodeImage)(const std::vector<uint8_t>& bytes, int& width, int& height,
                         std::vector<uint8_t>& rgba);
 };
