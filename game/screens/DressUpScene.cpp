@@ -5,7 +5,6 @@
 #include "engine/director.h"
 #include "game/app/ads_and_events.h"
 #include "game/common/design_frame.h"
-#include "game/common/look_registry.h"
 #include "game/common/screen_factory.h"
 #include "game/common/sounds.h"
 #include "game/screens/scenes.h"
@@ -133,14 +132,15 @@ void DressUpScene::buildWardrobe() {
 }
 
 void DressUpScene::applyMakeupFromRegistry() {
+    using game::Look;
     using game::dressup::showRegistryItem;
-    showRegistryItem(hairSprite, BRIDGE_HAIR, "dressup_hair_", 9);
-    showRegistryItem(earringsSprite, BRIDGE_EARINGS, "dressup_earings_", 9);
-    showRegistryItem(eyesSprite, BRIDGE_EYES, "dressup_eyes_", 9);
-    showRegistryItem(eyebrowsSprite, BRIDGE_EYEBROW, "dressup_eyebro_", 9);
-    showRegistryItem(eyelashesSprite, BRIDGE_EYELESH, "dressup_eyelash_", 9);
-    showRegistryItem(eyeShadowSprite, BRIDGE_EYESHADOW, "dressup_eyeshad_", 9);
-    showRegistryItem(lipsSprite, BRIDGE_LIPS, "dressup_lips_", 9);
+    showRegistryItem(hairSprite, Look::Hair);
+    showRegistryItem(earringsSprite, Look::Earrings);
+    showRegistryItem(eyesSprite, Look::Eyes);
+    showRegistryItem(eyebrowsSprite, Look::Eyebrows);
+    showRegistryItem(eyelashesSprite, Look::Eyelashes);
+    showRegistryItem(eyeShadowSprite, Look::EyeShadow);
+    showRegistryItem(lipsSprite, Look::Lips);
 }
 
 void DressUpScene::restartgame() {
@@ -158,7 +158,6 @@ void DressUpScene::onKeyReleased(engine::KeyCode key) {
     if (key == engine::KeyCode::Back) engine::Director::get().replaceScene(game::createLevelScreenScene());
 }
 
-void DressUpScene::Item_Sound() { game::playGameSound("MakeUp_Items.mp3"); }
 void DressUpScene::Tool_Sound() { game::playGameSound("Tap_Sound.mp3"); }
 void DressUpScene::TapSound2() { game::TapSound2(); }
 

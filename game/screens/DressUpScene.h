@@ -19,7 +19,6 @@ public:
 
     // Completion check, run by every category tap.
     void showNextButton();
-    void Item_Sound();
     void Tool_Sound();
     void TapSound2();
 

@@ -5,7 +5,6 @@
 #include "engine/particles.h"
 #include "game/common/backdrop.h"
 #include "game/common/design_frame.h"
-#include "game/common/look_registry.h"
 #include "game/common/screen_factory.h"
 #include "game/common/sounds.h"
 #include "game/screens/scenes.h"
@@ -61,20 +60,23 @@ void Final::AddCharacter() {
         this->*layer.member = s;
     }
 
+    // The makeup carries over by its makeup choices, the clothes (and the hair and earrings, which the
+    // wardrobe changes again) by the wardrobe's.
+    using game::Look;
     using game::dressup::showRegistryItem;
-    showRegistryItem(hairSprite, BRIDGE_DU_HAIR, "dressup_hair_", 9);
-    showRegistryItem(earringsSprite, BRIDGE_DU_EARING, "dressup_earings_", 10);
-    showRegistryItem(eyesSprite, BRIDGE_EYES, "dressup_eyes_", 9);
-    showRegistryItem(eyebrowsSprite, BRIDGE_EYEBROW, "dressup_eyebro_", 9);
-    showRegistryItem(eyelashesSprite, BRIDGE_EYELESH, "dressup_eyelash_", 9);
-    showRegistryItem(eyeShadowSprite, BRIDGE_EYESHADOW, "dressup_eyeshad_", 9);
-    showRegistryItem(lipsSprite, BRIDGE_LIPS, "dressup_lips_", 9);
-    showRegistryItem(gloveSprite, BRIDGE_DU_GLOVE, "dressup_glove_", 10);
-    showRegistryItem(dressSprite, BRIDGE_DU_DRESS, "dressup_dress_", 10);
-    showRegistryItem(shoesSprite, BRIDGE_DU_SHOE, "dressup_shoes_", 10);
-    showRegistryItem(necklaceSprite, BRIDGE_DU_NECKLESS, "dressup_necklace_", 10);
-    showRegistryItem(bagSprite, BRIDGE_DU_BAG, "dressup_bag_", 10);
-    showRegistryItem(stockingsSprite, BRIDGE_DU_STOCKINGS, "dressup_stockings_", 8);
+    showRegistryItem(hairSprite, Look::DressUpHair);
+    showRegistryItem(earringsSprite, Look::DressUpEarrings);
+    showRegistryItem(eyesSprite, Look::Eyes);
+    showRegistryItem(eyebrowsSprite, Look::Eyebrows);
+    showRegistryItem(eyelashesSprite, Look::Eyelashes);
+    showRegistryItem(eyeShadowSprite, Look::EyeShadow);
+    showRegistryItem(lipsSprite, Look::Lips);
+    showRegistryItem(gloveSprite, Look::Glove);
+    showRegistryItem(dressSprite, Look::Dress);
+    showRegistryItem(shoesSprite, Look::Shoes);
+    showRegistryItem(necklaceSprite, Look::Necklace);
+    showRegistryItem(bagSprite, Look::Bag);
+    showRegistryItem(stockingsSprite, Look::Stockings);
 }
 
 bool Final::onTouchBegan(const engine::Touch& touch) {

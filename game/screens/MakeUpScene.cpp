@@ -10,8 +10,6 @@
 #include "game/screens/makeup/makeup_categories.h"
 #include "game/screens/scenes.h"
 
-using makeup::itemFile;
-
 std::unique_ptr<engine::Scene> MakeUpScene::createScene() { return game::createScreenScene<MakeUpScene>(); }
 
 namespace game {
@@ -28,21 +26,23 @@ engine::Sprite* MakeUpScene::addSprite(const std::string& name, const std::strin
 }
 
 void MakeUpScene::addOverlays(const makeup::CategoryRow& row) {
+    const game::LookCategory& items = row.catalogue();
     ItemSprites& group = this->*row.overlays;
-    for (int n = 1; n <= makeup::kItems; ++n) {
+    group.assign(items.items + 1, nullptr);
+    for (int n = 1; n <= items.items; ++n) {
         group[n] = addSprite(std::string(row.overlaysName) + "[" + std::to_string(n) + "]",
-                             itemFile(row.overlayPictures.prefix, row.overlayPictures.pictureOf(n)),
-                             row.overlayX, row.overlayY, 0);
+                             items.makeupPicture.file(n), row.overlayX, row.overlayY, 0);
         group[n]->setVisible(false);
     }
 }
 
 void MakeUpScene::addThumbs(const makeup::CategoryRow& row) {
+    const game::LookCategory& items = row.catalogue();
     ItemSprites& group = this->*row.thumbs;
-    for (int n = 1; n <= makeup::kItems; ++n)
+    group.assign(items.items + 1, nullptr);
+    for (int n = 1; n <= items.items; ++n)
         group[n] = addSprite(std::string(row.thumbsName) + "[" + std::to_string(n) + "]",
-                             itemFile(row.thumbPictures.prefix, row.thumbPictures.pictureOf(n)),
-                             makeup::kThumbParkedX, makeup::rowY(n), row.thumbZ);
+                             items.makeupThumb.file(n), makeup::kThumbParkedX, makeup::rowY(n), row.thumbZ);
 }
 
 bool MakeUpScene::init() {

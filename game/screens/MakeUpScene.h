@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/geometry.h"
@@ -20,8 +21,8 @@ struct CategoryRow;
 
 class MakeUpScene : public engine::Layer {
 public:
-    // Nine sprites of one category by item number; index 0 stays empty.
-    using ItemSprites = std::array<engine::Sprite*, 10>;
+    // The sprites of one category by item number; index 0 stays empty.
+    using ItemSprites = std::vector<engine::Sprite*>;
 
     static std::unique_ptr<engine::Scene> createScene();
 
@@ -37,7 +38,6 @@ public:
 
     // Sounds.
     void Tool_Sound();
-    void Items_Sounds();
     void TapSound2();
 
     // Tool panel phases and the side desk.
@@ -56,42 +56,6 @@ public:
     void openCategoryDesk(int k);
 
     // Thumbnail pages.
-    void remove_Hair();
-    void Show_Hair1();
-    void Show_Hair2();
-    void Show_Hair3();
-    void remove_Earings();
-    void Show_Earings1();
-    void Show_Earings2();
-    void Show_Earings3();
-    void remove_Eyelance();
-    void Show_Eyelance1();
-    void Show_Eyelance2();
-    void Show_Eyelance3();
-    void remove_EyeLine();
-    void Show_EyeLine1();
-    void Show_EyeLine2();
-    void Show_EyeLine3();
-    void remove_eyeshadow();
-    void Show_EyeShadow1();
-    void Show_EyeShadow2();
-    void Show_EyeShadow3();
-    void remove_eyelesh();
-    void Show_EyeLash1();
-    void Show_EyeLash2();
-    void Show_EyeLash3();
-    void remove_Eyebrow();
-    void Show_EyeBrow1();
-    void Show_EyeBrow2();
-    void Show_EyeBrow3();
-    void remove_blush();
-    void Show_Blush1();
-    void Show_Blush2();
-    void Show_Blush3();
-    void remove_lips();
-    void Show_Lips1();
-    void Show_Lips2();
-    void Show_Lips3();
     void pageDown();
     void pageUp();
 

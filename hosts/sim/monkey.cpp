@@ -107,9 +107,9 @@ std::vector<std::string> checkInvariants(const Simulator& sim) {
     if (std::find(std::begin(kScreenClasses), std::end(kScreenClasses), screen) == std::end(kScreenClasses))
         out.push_back("running screen is \"" + screen + "\"");
     for (auto& e : game::lookRegistry())
-        if (*e.value < 0 || *e.value > e.maxItem)
+        if (*e.value < 0 || *e.value > e.items)
             out.push_back(std::string(e.name) + " is " + std::to_string(*e.value) + ", outside 0.." +
-                          std::to_string(e.maxItem));
+                          std::to_string(e.items));
     if (MUSIC != 0 && MUSIC != 1) out.push_back("MUSIC is " + std::to_string(MUSIC));
     checkState(sim.state(), out);
     engine::Director& d = engine::Director::get();

@@ -226,7 +226,7 @@ using RegistryTest = ShellTest;
 // Nothing but a choice changes the registry: not the screens a player passes, not restarts.
 TEST_F(RegistryTest, ValuesOutliveScreensAndRestarts) {
     int v = 1;
-    for (auto& e : game::lookRegistry()) *e.value = 1 + (v++ % e.maxItem);
+    for (auto& e : game::lookRegistry()) *e.value = 1 + (v++ % e.items);
     std::vector<int> before;
     for (auto& e : game::lookRegistry()) before.push_back(*e.value);
 
