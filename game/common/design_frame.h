@@ -34,6 +34,9 @@ struct DesignFrame {
     }
     // A design point in view points.
     engine::Vec2 point(float x, float y) const { return {x * frameScaleX, y * frameScaleY}; }
+    // A height measured against the frame's width (visible height / 768): the dress-up next button
+    // rests at such a height, a little above where it is made.
+    float heightOverWidth(float y) const { return visibleSize.height / kDesignWidth * y; }
 };
 
 }  // namespace game

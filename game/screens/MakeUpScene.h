@@ -11,7 +11,7 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "game/common/design_frame.h"
+#include "game/common/screen.h"
 #include "game/common/stage_chrome.h"
 #include "game/screens/makeup/makeup_items.h"
 
@@ -19,22 +19,19 @@ namespace makeup {
 struct CategoryRow;
 }
 
-class MakeUpScene : public engine::Layer {
+class MakeUpScene : public game::ScreenOf<MakeUpScene> {
 public:
+    static constexpr const char* kClassName = "MakeUpScene";
     // The sprites of one category by item number; index 0 stays empty.
     using ItemSprites = std::vector<engine::Sprite*>;
 
-    static std::unique_ptr<engine::Scene> createScene();
-
     bool init();
-    std::string screenClass() const override { return "MakeUpScene"; }
     void update(float dt) override;
     engine::StateList describeState() const override;
 
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
-    void onTouchEnded(const engine::Touch& touch);
-    void onKeyReleased(engine::KeyCode key);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
 
     // Sounds.
     void Tool_Sound();
@@ -68,19 +65,13 @@ public:
 
 private:
     // Building the screen, back to front.
-    void readDesignFrame();
     void buildFace();
     void buildDesk();
     void buildCatalogue();
     void buildToolPanel();
-    void listen();
 
-    engine::Sprite* addSprite(const std::string& name, const std::string& image, float x, float y, int z);
     void addOverlays(const makeup::CategoryRow& row);
     void addThumbs(const makeup::CategoryRow& row);
-    engine::Vec2 design(float x, float y) const {
-        return game::DesignFrame{visibleSize, frameScaleX, frameScaleY}.point(x, y);
-    }
     void moveTo(engine::Node* node, float duration, engine::Vec2 to);
     void squashWobble(engine::Node* arrow);
     void resetPageCounters();
@@ -95,11 +86,6 @@ private:
     void settle(engine::Node* tool, float x, float y);
 
 public:
-    engine::Vec2 touchPoint;
-    engine::Size visibleSize;
-    float frameScaleX = 0;
-    float frameScaleY = 0;
-
     game::StageChrome chrome;
 
     engine::Sprite* background = nullptr;

@@ -4,7 +4,6 @@
 #include "engine/particles.h"
 #include "game/app/ads_and_events.h"
 #include "game/app/game_config.h"
-#include "game/common/design_frame.h"
 #include "game/common/look_catalogue.h"
 #include "game/common/sounds.h"
 #include "game/screens/DressUpScene.h"
@@ -62,9 +61,8 @@ void DressUpScene::showWardrobePage(int page) {
     float firstX = page == 0 ? 692 : 2000;
     float secondX = page == 0 ? 2000 : 692;
     for (int slot = 0; slot < 4; ++slot) {
-        float y = visibleSize.height / game::kDesignHeight * kSlotY[slot];
-        firstPage[slot]->setPosition(visibleSize.width / game::kDesignWidth * firstX, y);
-        secondPage[slot]->setPosition(visibleSize.width / game::kDesignWidth * secondX, y);
+        firstPage[slot]->setPosition(design(firstX, kSlotY[slot]));
+        secondPage[slot]->setPosition(design(secondX, kSlotY[slot]));
     }
     wardrobePage = page;
     upButton->setOpacity(page == 0 ? 100 : 255);
@@ -120,8 +118,7 @@ void DressUpScene::showNextButton() {
 
 void DressUpScene::addEffect(const char* file, float x, float y) {
     auto effect = engine::ParticleSystem::create(file);
-    effect->setPosition(visibleSize.width / game::kDesignWidth * x,
-                        visibleSize.height / game::kDesignHeight * y);
+    effect->setPosition(design(x, y));
     // The second call wins: the effect ends up uniformly scaled by the height factor.
     effect->setScale(frameScaleX);
     effect->setScale(frameScaleY);

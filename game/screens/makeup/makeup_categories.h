@@ -39,6 +39,7 @@ struct CategoryRow {
     const char* thumbsName = nullptr;
     int thumbZ = 0;
     int MakeUpScene::*page = nullptr;
+    const char* pageName = nullptr;  // the counter's member name, for the dump
     // Where removed thumbnails of the top row wait, and the lipstick's ninth that waits lower.
     float removedTopY = 0;
     bool ninthWaitsLow = false;

@@ -63,10 +63,6 @@ bool MakeUpScene::onTouchBegan(const engine::Touch& touch) {
     return true;
 }
 
-void MakeUpScene::onTouchMoved(const engine::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.getLocation());
-}
-
 void MakeUpScene::swapFacePicture(const makeup::CategoryRow& row) {
     const game::LookCategory& items = row.catalogue();
     const int page = this->*row.page;
