@@ -245,8 +245,7 @@ TEST_F(DressUpScreen, RestartBuildsAFreshScreenAndKeepsTheRegistry) {
     EXPECT_EQ(replaced[0]["class"], "DressUpScene");
     EXPECT_EQ(replaced[0]["transition"], "fade");
     EXPECT_DOUBLE_EQ(replaced[0]["duration"].get<double>(), 0.5);
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
     EXPECT_EQ(stateInt("dressIndex"), 1);
     EXPECT_EQ(image("dressSprite"), "dressup_dress_01.png");
     EXPECT_EQ(image("eyesSprite"), "dressup_eyes_04.png");

@@ -212,8 +212,7 @@ TEST_P(ChromeTest, RestartBuildsAFreshCopyAndKeepsTheRegistry) {
                      {"duration", 0.5}},
                     from),
               1u);
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), GetParam().screenClass);
+    waitForFade(GetParam().screenClass);
     EXPECT_TRUE(panelClosed());
     for (auto& e : game::lookRegistry()) EXPECT_EQ(*e.value, 1) << e.name;
 }
@@ -233,19 +232,16 @@ TEST_F(RegistryTest, ValuesOutliveScreensAndRestarts) {
     playToStageSelection();
     sim.wait(2.8);
     tapNode("makeupSection");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
     tapNode("settingsButton");
     sim.wait(0.6);
     tapNode("restartItem");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
     sim.key("back");
     sim.frames(1);
     sim.wait(2.8);
     tapNode("dressUpSection");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
     sim.key("back");
     sim.frames(1);
     sim.key("back");

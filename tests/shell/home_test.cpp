@@ -70,8 +70,7 @@ TEST_F(HomeTest, PlayTapWorksWhereverTheButtonIs) {
         sim.frames(1);
         EXPECT_GT(node("playButton")->scaleX(), 0.625f);
         sim.up(at.x, at.y);
-        sim.wait(0.6);
-        EXPECT_EQ(sim.screenClass(), "Level_Screen");
+        waitForFade("Level_Screen");
     }
 }
 

@@ -113,8 +113,7 @@ TEST_P(SectionTapTest, ReportsAndOpensItsTarget) {
     ASSERT_GE(sound, 0);
     EXPECT_GT(replace, sound);
     EXPECT_EQ(count({{"kind", "replace"}}, from), 1u);
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), c.target);
+    waitForFade(c.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,8 +167,7 @@ TEST_F(LevelTest, ATouchInsideSeveralElementsRunsEachInOrder) {
                                         "replace SpaScene", "Level 3 : Makeup Screen", "replace MakeUpScene",
                                         "Level 3 : Dress up Screen", "replace DressUpScene"}));
     EXPECT_EQ(count({{"kind", "sound"}, {"file", "Button.mp3"}}, from), 4u);
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
 }
 
 TEST_F(LevelTest, BackImageFadesWithAPulseAndBackKeyLeavesAtOnce) {

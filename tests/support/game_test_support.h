@@ -147,6 +147,38 @@ protected:
         return false;
     }
 
+    // Steps frame by frame through the scene change a tap or key has just asked for, until input reaches
+    // screens again, and checks by the trace how many frames lay between the request and the new screen
+    // running: a fade of the game's length by default. A changed length fails with both counts rather
+    // than with a screen that is not there yet.
+    static constexpr int kFadeFrames = 31;  // 0.5 s at 60 frames a second, and the frame that starts it
+    void waitForFade(const std::string& toClass = "", int expectedFrames = kFadeFrames) {
+        const std::vector<std::string>& lines = sim.traceLines();
+        size_t asked = lines.size();
+        for (size_t i = lines.size(); i-- > 0;)
+            if (lines[i].find("\"kind\":\"replace\"") != std::string::npos) {
+                asked = i;
+                break;
+            }
+        ASSERT_LT(asked, lines.size()) << "no change of screen was asked for";
+        engine::Director& d = engine::Director::get();
+        for (int guard = 0; d.inputBlocked() && guard < 10 * expectedFrames + 60; ++guard) sim.frames(1);
+        const nlohmann::json request = nlohmann::json::parse(sim.traceLines()[asked]);
+        for (size_t i = asked + 1; i < sim.traceLines().size(); ++i) {
+            const nlohmann::json r = nlohmann::json::parse(sim.traceLines()[i]);
+            if (r.value("kind", "") != "running") continue;
+            const int frames = r.value("f", 0) - request.value("f", 0);
+            EXPECT_EQ(frames, expectedFrames) << "the change of screen to " << r.value("class", "")
+                                              << " took " << frames << " frames, expected " << expectedFrames;
+            if (!toClass.empty()) {
+                ASSERT_EQ(r.value("class", ""), toClass);
+                ASSERT_EQ(sim.screenClass(), toClass);
+            }
+            return;
+        }
+        ADD_FAILURE() << "no screen came after the change asked for at frame " << request.value("f", 0);
+    }
+
     // Where the trace stands now, for reading only what a step writes.
     size_t mark() const { return sim.traceLines().size(); }
     // Trace records from `since` (an index into traceLines) on, of one kind or of all.
