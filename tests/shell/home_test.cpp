@@ -15,9 +15,7 @@ void expectNear(engine::Vec2 got, engine::Vec2 want, float tol = 0.01f) {
 }
 
 TEST_F(HomeTest, LayoutAtCreation) {
-    std::vector<std::string> names;
-    for (auto& child : sim.screen()->children()) names.push_back(child->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"backgroundSprite", "starsEffect", "playButton"}));
+    expectShownNodes({"backgroundSprite", "starsEffect", "playButton"});
     expectNear(designPos("backgroundSprite"), {384, 512});
     expectNear(designPos("starsEffect"), {384, 512});
     expectNear(designPos("playButton"), kParked);

@@ -30,10 +30,8 @@ TEST_F(LevelTest, ReachedFromThePlayButtonWithTheBridgeCall) {
         count({{"kind", "bridge"}, {"method", "openURL"}, {"text", "ca-app-pub-3940256099942544/5224354917"}},
               from),
         1u);
-    std::vector<std::string> names;
-    for (auto& child : sim.screen()->children()) names.push_back(child->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"backgroundSprite", "starsEffect", "backButton", "spaSection",
-                                               "makeupSection", "dressUpSection"}));
+    expectShownNodes(
+        {"backgroundSprite", "starsEffect", "backButton", "spaSection", "makeupSection", "dressUpSection"});
     // No upkeep of its own.
     const std::vector<std::string> timers = sim.timers();
     EXPECT_EQ(std::count(timers.begin(), timers.end(), "update"), 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -145,6 +146,29 @@ protected:
         if (auto* b = std::get_if<bool>(&*v)) return *b;
         ADD_FAILURE() << key << " is not a flag";
         return false;
+    }
+
+    // The names of the nodes directly under the screen's layer, in drawing order ("" for unnamed ones).
+    std::vector<std::string> shownNodes() const {
+        std::vector<std::string> names;
+        for (auto& child : sim.screen()->children()) names.push_back(child->name());
+        return names;
+    }
+    // The whole list of nodes under the screen's layer, in drawing order: a node the screen shows that
+    // the list lacks, or one the list has that the screen lacks, fails by name before the order is
+    // compared.
+    void expectShownNodes(const std::vector<std::string>& expected) const {
+        const std::vector<std::string> shown = shownNodes();
+        auto count = [](const std::vector<std::string>& v, const std::string& n) {
+            return std::count(v.begin(), v.end(), n);
+        };
+        for (const std::string& n : shown)
+            if (count(shown, n) > count(expected, n))
+                ADD_FAILURE() << sim.screenClass() << " shows a node the list does not have: \"" << n << "\"";
+        for (const std::string& n : expected)
+            if (count(expected, n) > count(shown, n))
+                ADD_FAILURE() << sim.screenClass() << " lacks the node \"" << n << "\"";
+        EXPECT_EQ(shown, expected) << "the nodes of " << sim.screenClass() << " in drawing order";
     }
 
     // Steps frame by frame through the scene change a tap or key has just asked for, until input reaches
