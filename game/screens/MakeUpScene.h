@@ -75,7 +75,6 @@ private:
     void moveTo(engine::Node* node, float duration, engine::Vec2 to);
     void squashWobble(engine::Node* arrow);
     void resetPageCounters();
-    void clearThumbs(const makeup::CategoryRow& row);
     void bounce(const makeup::CategoryRow& row);
     void showPage(int category, int page);
     void removeThumbs(int category);
