@@ -1,5 +1,8 @@
 // The SDL painter on its own: batching into geometry calls, blend modes, and screenshot errors.
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -72,10 +75,22 @@ private:
     SDL_Renderer* renderer_ = nullptr;
 };
 
+// The system's OpenGL driver keeps allocations of its own past its unloading, which the leak checker of
+// the sanitizer builds would report as ours; while a GL target lives they are not counted.
+class DriverAllocationsUncounted {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocationsUncounted() { __lsan_disable(); }
+    ~DriverAllocationsUncounted() { __lsan_enable(); }
+#endif
+};
+
 // A hidden 480 x 320 window on the offscreen video driver with an OpenGL renderer: one whose blend modes
 // can be custom, so particle files' blend functions run on the premultiplied copy of a texture. Machines
 // without OpenGL skip the tests that need it.
 class CustomBlendTarget {
+    DriverAllocationsUncounted uncounted_;  // first made, last gone
+
 public:
     CustomBlendTarget() {
         if (SDL_VideoInit("offscreen") != 0) {
