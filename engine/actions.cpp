@@ -49,7 +49,6 @@ void FiniteAction::step(float dt) {
 std::unique_ptr<MoveTo> MoveTo::create(float duration, Vec2 to) {
     return std::make_unique<MoveTo>(duration, to);
 }
-std::unique_ptr<Action> MoveTo::clone() const { return std::make_unique<MoveTo>(duration_, to_); }
 void MoveTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->position();
@@ -67,7 +66,6 @@ void MoveTo::update(float t) {
 std::unique_ptr<ScaleTo> ScaleTo::create(float duration, float sx, float sy) {
     return std::make_unique<ScaleTo>(duration, sx, sy);
 }
-std::unique_ptr<Action> ScaleTo::clone() const { return std::make_unique<ScaleTo>(duration_, toX_, toY_); }
 void ScaleTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     fromX_ = target->scaleX();
@@ -85,7 +83,6 @@ void ScaleTo::update(float t) {
 std::unique_ptr<RotateTo> RotateTo::create(float duration, float degrees) {
     return std::make_unique<RotateTo>(duration, degrees);
 }
-std::unique_ptr<Action> RotateTo::clone() const { return std::make_unique<RotateTo>(duration_, to_); }
 void RotateTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->rotation();
@@ -95,7 +92,6 @@ void RotateTo::update(float t) {
 }
 
 std::unique_ptr<FadeOut> FadeOut::create(float duration) { return std::make_unique<FadeOut>(duration); }
-std::unique_ptr<Action> FadeOut::clone() const { return std::make_unique<FadeOut>(duration_); }
 void FadeOut::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = target->opacity();
@@ -106,7 +102,6 @@ void FadeOut::update(float t) {
 }
 
 std::unique_ptr<DelayTime> DelayTime::create(float duration) { return std::make_unique<DelayTime>(duration); }
-std::unique_ptr<Action> DelayTime::clone() const { return std::make_unique<DelayTime>(duration_); }
 
 // ---------------------------------------------------------------- frame animation
 
@@ -115,7 +110,6 @@ Animate::Animate(std::shared_ptr<const Animation> a)
 std::unique_ptr<Animate> Animate::create(std::shared_ptr<const Animation> animation) {
     return std::make_unique<Animate>(std::move(animation));
 }
-std::unique_ptr<Action> Animate::clone() const { return std::make_unique<Animate>(animation_); }
 void Animate::update(float t) {
     if (!animation_ || animation_->frames.empty()) return;
     const int n = int(animation_->frames.size());
@@ -132,11 +126,6 @@ std::unique_ptr<Sequence> Sequence::create(std::vector<std::unique_ptr<Action>> 
     for (auto& a : actions)
         if (a) s->actions_.push_back(std::move(a));
     return s;
-}
-std::unique_ptr<Action> Sequence::clone() const {
-    std::vector<std::unique_ptr<Action>> v;
-    for (auto& a : actions_) v.push_back(a->clone());
-    return create(std::move(v));
 }
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -159,7 +148,6 @@ std::unique_ptr<RepeatForever> RepeatForever::create(std::unique_ptr<Action> inn
     r->inner_ = std::move(inner);
     return r;
 }
-std::unique_ptr<Action> RepeatForever::clone() const { return create(inner_->clone()); }
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     if (inner_) startInner(*inner_, target);
@@ -182,27 +170,13 @@ void EaseAction::update(float t) {
     if (inner_) inner_->update(t >= 1.0f ? 1.0f : ease(t));
 }
 
-namespace {
-template <class T>
-std::unique_ptr<FiniteAction> cloneFinite(const std::unique_ptr<FiniteAction>& a) {
-    auto c = a->clone();
-    return std::unique_ptr<FiniteAction>(static_cast<FiniteAction*>(c.release()));
-}
-}  // namespace
-
 std::unique_ptr<EaseSineIn> EaseSineIn::create(std::unique_ptr<FiniteAction> inner) {
     return std::make_unique<EaseSineIn>(std::move(inner));
-}
-std::unique_ptr<Action> EaseSineIn::clone() const {
-    return std::make_unique<EaseSineIn>(cloneFinite<FiniteAction>(inner_));
 }
 float EaseSineIn::ease(float t) const { return 1.0f - float(std::cos(double(t) * std::numbers::pi / 2.0)); }
 
 std::unique_ptr<EaseBackInOut> EaseBackInOut::create(std::unique_ptr<FiniteAction> inner) {
     return std::make_unique<EaseBackInOut>(std::move(inner));
-}
-std::unique_ptr<Action> EaseBackInOut::clone() const {
-    return std::make_unique<EaseBackInOut>(cloneFinite<FiniteAction>(inner_));
 }
 float EaseBackInOut::ease(float t) const {
     const float overshoot = 1.70158f * 1.525f;

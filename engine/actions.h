@@ -22,7 +22,6 @@ namespace engine {
 class alignas(64) Action {
 public:
     virtual ~Action() = default;
-    virtual std::unique_ptr<Action> clone() const = 0;
     virtual void startWithTarget(Node* target);
     // Advances by dt seconds of game time.
     virtual void step(float dt) = 0;
@@ -74,7 +73,6 @@ class MoveTo : public FiniteAction {
 public:
     static std::unique_ptr<MoveTo> create(float duration, Vec2 to);
     MoveTo(float duration, Vec2 to) : FiniteAction(duration), to_(to) {}
-    std::unique_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -87,7 +85,6 @@ public:
     static std::unique_ptr<ScaleTo> create(float duration, float sx, float sy);
     static std::unique_ptr<ScaleTo> create(float duration, float s) { return create(duration, s, s); }
     ScaleTo(float duration, float sx, float sy) : FiniteAction(duration), toX_(sx), toY_(sy) {}
-    std::unique_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -99,7 +96,6 @@ class RotateTo : public FiniteAction {
 public:
     static std::unique_ptr<RotateTo> create(float duration, float degrees);
     RotateTo(float duration, float degrees) : FiniteAction(duration), to_(degrees) {}
-    std::unique_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -112,7 +108,6 @@ class FadeOut : public FiniteAction {
 public:
     static std::unique_ptr<FadeOut> create(float duration);
     explicit FadeOut(float duration) : FiniteAction(duration) {}
-    std::unique_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -124,7 +119,6 @@ class DelayTime : public FiniteAction {
 public:
     static std::unique_ptr<DelayTime> create(float duration);
     explicit DelayTime(float duration) : FiniteAction(duration) {}
-    std::unique_ptr<Action> clone() const override;
     void update(float) override {}
 };
 
@@ -138,7 +132,6 @@ class Animate : public FiniteAction {
 public:
     static std::unique_ptr<Animate> create(std::shared_ptr<const Animation> animation);
     explicit Animate(std::shared_ptr<const Animation> a);
-    std::unique_ptr<Action> clone() const override;
     void update(float t) override;
 
 private:
@@ -156,7 +149,6 @@ public:
         (v.push_back(std::move(actions)), ...);
         return create(std::move(v));
     }
-    std::unique_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return index_ >= actions_.size(); }
@@ -170,7 +162,6 @@ private:
 class RepeatForever : public Action {
 public:
     static std::unique_ptr<RepeatForever> create(std::unique_ptr<Action> inner);
-    std::unique_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
@@ -195,7 +186,6 @@ class EaseSineIn : public EaseAction {
 public:
     static std::unique_ptr<EaseSineIn> create(std::unique_ptr<FiniteAction> inner);
     using EaseAction::EaseAction;
-    std::unique_ptr<Action> clone() const override;
     float ease(float t) const override;  // 1 - cos(t * pi / 2)
 };
 
@@ -203,7 +193,6 @@ class EaseBackInOut : public EaseAction {
 public:
     static std::unique_ptr<EaseBackInOut> create(std::unique_ptr<FiniteAction> inner);
     using EaseAction::EaseAction;
-    std::unique_ptr<Action> clone() const override;
     float ease(float t) const override;  // overshoot 1.70158 * 1.525 at both ends
 };
 

@@ -136,7 +136,7 @@ bool checkSoundFile(const std::string& path, uintmax_t limit, bool allowWav, std
     if (allowWav && head.size() == 12 && std::memcmp(head.data(), "RIFF", 4) == 0 &&
         std::memcmp(head.data() + 8, "WAVE", 4) == 0)
         return true;
-    if (head.size() == 10 && head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
+    if (head.size() >= 10 && head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
         // Skip the tag (its size is four 7-bit bytes) and look at the first frame.
         const uint32_t tag = uint32_t(head[6] & 0x7f) << 21 | uint32_t(head[7] & 0x7f) << 14 |
                              uint32_t(head[8] & 0x7f) << 7 | uint32_t(head[9] & 0x7f);

@@ -58,7 +58,6 @@ public:
     bool displayStats() const { return stats_; }
     // The design resolution under the stretch policy: 480 x 320 whatever the window.
     Size visibleSize() const;
-    Vec2 visibleOrigin() const { return {0, 0}; }
 
     // --- scenes
     void runWithScene(std::unique_ptr<Scene> scene);

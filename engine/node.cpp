@@ -38,7 +38,6 @@ bool Node::claimSlowly(ActionProperty p, uint64_t runOrder) {
 
 void Node::setPosition(Vec2 p) { position_ = p; }
 void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
 void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
@@ -171,7 +170,6 @@ void Node::stopAllActions() { actionManager().removeAll(this); }
 int Node::numberOfRunningActions() const { return actionCount_; }
 
 void Node::scheduleUpdate() { scheduler().schedule(this, "update", {}, 0, false); }
-void Node::unscheduleUpdate() { scheduler().unschedule(this, "update"); }
 void Node::schedule(std::function<void(float)> callback, const std::string& name, float interval) {
     scheduler().schedule(this, name, std::move(callback), interval, false);
 }

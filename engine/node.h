@@ -49,7 +49,6 @@ public:
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     void setScaleX(float s);
-    void setScaleY(float s);
     void setScale(float s);  // both
     void setScale(float sx, float sy);
     float rotation() const { return rotation_; }  // degrees, clockwise positive
@@ -112,7 +111,6 @@ public:
     // --- timers; names are listed in the dump
     // Per-frame update: calls update(dt) every frame, listed as "update".
     void scheduleUpdate();
-    void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
     // Repeating callback every `interval` seconds (0 = every frame). Scheduling a name that is already
     // scheduled keeps one entry and takes the new interval.

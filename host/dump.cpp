@@ -45,14 +45,6 @@ void visitChildren(const engine::Node& parent, const engine::Affine& parentToLay
 
 }  // namespace
 
-engine::Rect boxInLayer(const engine::Node& node, const engine::Node& layer) {
-    if (node.parent() == &layer) return node.boundingBox();
-    engine::Affine toLayer = node.nodeToParentTransform();
-    for (const engine::Node* p = node.parent(); p && p != &layer; p = p->parent())
-        toLayer = p->nodeToParentTransform() * toLayer;
-    return contentBox(node, toLayer);
-}
-
 engine::Rect boxInLayer(const engine::Node& node, const engine::Affine& toLayer, const engine::Node& layer) {
     return node.parent() == &layer ? node.boundingBox() : contentBox(node, toLayer);
 }

@@ -12,11 +12,9 @@ namespace host {
 // "sprite", "particle", "menu", "menuItem" or "node".
 const char* nodeTypeName(engine::NodeType type);
 
-// The node's bounding box in the layer's space: the content rectangle through every transform from the
-// node up to (not including) the layer; for a child of the layer exactly its boundingBox(), as hit tests
-// see it.
-engine::Rect boxInLayer(const engine::Node& node, const engine::Node& layer);
-// The same from the node's transform to the layer's space, as forEachNodeUnder hands it over.
+// The node's bounding box in the layer's space, from its transform to that space as forEachNodeUnder hands
+// it over: the content rectangle through every transform from the node up to (not including) the layer;
+// for a child of the layer exactly its boundingBox(), as hit tests see it.
 engine::Rect boxInLayer(const engine::Node& node, const engine::Affine& toLayer, const engine::Node& layer);
 
 // Visits every node under the layer, depth first in drawing order (a parent before its children), with

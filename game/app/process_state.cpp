@@ -8,7 +8,7 @@ namespace game {
 
 void resetProcessState() {
     MUSIC = 1;
-    for (const RegistryEntry& e : lookRegistry()) *e.value = 0;
+    for (const LookCategory& e : lookRegistry()) *e.value = 0;
     engine::resetParticleSeeds();
 }
 

@@ -11,12 +11,9 @@ namespace game {
 constexpr float kDesignWidth = 768.0f;
 constexpr float kDesignHeight = 1024.0f;
 
-// A design point in the engine's view and back, for hosts and scripts that speak in design points.
+// A design point in the engine's view, for hosts and scripts that speak in design points.
 constexpr engine::Vec2 designToView(float x, float y) {
     return {x * engine::kViewWidth / kDesignWidth, y * engine::kViewHeight / kDesignHeight};
-}
-constexpr engine::Vec2 viewToDesign(engine::Vec2 view) {
-    return {view.x * kDesignWidth / engine::kViewWidth, view.y * kDesignHeight / engine::kViewHeight};
 }
 
 struct DesignFrame {
@@ -34,6 +31,9 @@ struct DesignFrame {
     }
     // A design point in view points.
     engine::Vec2 point(float x, float y) const { return {x * frameScaleX, y * frameScaleY}; }
+    // A height measured against the frame's width (visible height / 768): the dress-up next button
+    // rests at such a height, a little above where it is made.
+    float heightOverWidth(float y) const { return visibleSize.height / kDesignWidth * y; }
 };
 
 }  // namespace game

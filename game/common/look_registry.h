@@ -1,7 +1,7 @@
 // The sound switch and the look selection registry: plain globals that outlive every screen.
 #pragma once
 
-#include <array>
+#include "game/common/look_catalogue.h"
 
 // 1 = sound on (the value at program start), 0 = off.
 extern int MUSIC;
@@ -24,15 +24,4 @@ extern int BRIDGE_DU_SHOE;
 extern int BRIDGE_DU_GLOVE;
 extern int BRIDGE_DU_BAG;
 
-namespace game {
-
-struct RegistryEntry {
-    const char* name;  // "BRIDGE_HAIR"
-    int* value;
-    int maxItem;  // highest item number of the category (9, 10 or 8)
-};
-
-// The seventeen variables in the order above, for the dump and the simulator's `set`.
-const std::array<RegistryEntry, 17>& lookRegistry();
-
-}  // namespace game
+// Their table, with each category's count, pictures and sound, is game::lookRegistry() (the catalogue).

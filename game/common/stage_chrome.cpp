@@ -9,7 +9,6 @@
 #include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
 #include "game/common/sounds.h"
-#include "game/screens/scenes.h"
 
 namespace game {
 
@@ -30,7 +29,7 @@ constexpr SlotRow kSlots[] = {
 // Where every panel item rests while the panel is closed: under the settings item.
 constexpr engine::Vec2 kClosedOffset = kSlots[SettingsSlot].openOffset;
 
-enum class Item { Settings, Home, Sound, Restart, Prev, Next };
+enum class Item { Settings, Home, Sound, Restart, Prev, Next, Back };
 
 struct ItemRow {
     Item item;
@@ -45,6 +44,7 @@ constexpr ItemRow kItems[] = {
     {Item::Restart, "restartItem", "Refresh.png", &StageChrome::restartItem},
     {Item::Prev, "prevItem", "back.png", &StageChrome::prevItem},
     {Item::Next, "nextItem", "next.png", &StageChrome::nextItem},
+    {Item::Back, "backItem", "back.png", &StageChrome::backItem},
 };
 
 const ItemRow& rowOf(Item item) { return kItems[int(item)]; }
@@ -78,6 +78,7 @@ const ClassLayout& layoutOf(ChromeKind kind) {
     static const ClassLayout dressUp{
         {{Item::Home, HomeSlot}, {Item::Sound, SoundSlot}, {Item::Restart, RestartSlot}},
         {Item::Restart, Item::Sound, Item::Home, Item::Settings}};
+    static const ClassLayout back{{}, {Item::Back}};
     switch (kind) {
         case ChromeKind::Spa:
             return spa;
@@ -85,12 +86,14 @@ const ClassLayout& layoutOf(ChromeKind kind) {
             return makeUp;
         case ChromeKind::DressUp:
             return dressUp;
+        case ChromeKind::Back:
+            return back;
     }
     return spa;
 }
 
 Slot slotOf(ChromeKind kind, Item item) {
-    if (item == Item::Settings) return SettingsSlot;
+    if (item == Item::Settings || item == Item::Back) return SettingsSlot;
     for (const Placed& p : layoutOf(kind).panel)
         if (p.item == item) return p.slot;
     return SettingsSlot;
@@ -122,6 +125,8 @@ void StageChrome::build(engine::Layer* layer, ChromeKind kind, ChromeHandlers ha
                 return handlers_.prev;
             case Item::Next:
                 return handlers_.next;
+            case Item::Back:
+                return [this] { goBack(); };
         }
         return {};
     };
@@ -143,7 +148,7 @@ void StageChrome::build(engine::Layer* layer, ChromeKind kind, ChromeHandlers ha
     // Closed from the start: the items visibly slide up into the settings item.
     closePanel();
     panelClosed = true;
-    creationSync();
+    if (soundItem) creationSync();
 }
 
 void StageChrome::settings_Action() {
@@ -198,7 +203,12 @@ void StageChrome::IsSound() {
 
 void StageChrome::HomeMethod() {
     TapSound2();
-    engine::Director::get().replaceSceneWithFade(0.5f, createLevelScreenScene());
+    if (handlers_.home) engine::Director::get().replaceSceneWithFade(0.5f, handlers_.home());
+}
+
+void StageChrome::goBack() {
+    TapSound2();
+    if (handlers_.back) engine::Director::get().replaceSceneWithFade(0.5f, handlers_.back());
 }
 
 void StageChrome::creationSync() {

@@ -4,9 +4,6 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "game/app/ads_and_events.h"
-#include "game/common/design_frame.h"
-#include "game/common/look_registry.h"
-#include "game/common/screen_factory.h"
 #include "game/common/sounds.h"
 #include "game/screens/scenes.h"
 
@@ -26,12 +23,6 @@ struct WardrobeButtonLayout {
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> DressUpScene::createScene() { return game::createScreenScene<DressUpScene>(); }
-
-namespace game {
-std::unique_ptr<engine::Scene> createDressUpSceneScene() { return DressUpScene::createScene(); }
-}  // namespace game
-
 bool DressUpScene::init() {
     game::createStageInterstitial();
     scheduleUpdate();
@@ -47,10 +38,7 @@ bool DressUpScene::init() {
     hairChosen = dressChosen = earringsChosen = necklaceChosen = 0;
     stockingsChosen = shoesChosen = gloveChosen = bagChosen = 0;
 
-    auto frame = game::DesignFrame::current();
-    visibleSize = frame.visibleSize;
-    frameScaleX = frame.frameScaleX;
-    frameScaleY = frame.frameScaleY;
+    readDesignFrame();
 
     buildCharacterAndNextButton();
     buildWardrobe();
@@ -58,28 +46,19 @@ bool DressUpScene::init() {
 
     game::ChromeHandlers handlers;
     handlers.restart = [this] { restartgame(); };
+    handlers.home = game::createLevelScreenScene;
     chrome.build(this, game::ChromeKind::DressUp, std::move(handlers));
 
-    addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
-                      .onMoved = [this](const engine::Touch& t) { onTouchMoved(t); },
-                      .onEnded = [this](const engine::Touch& t) { onTouchEnded(t); }});
-    addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
+    listen();
     return true;
 }
 
 void DressUpScene::buildCharacterAndNextButton() {
-    auto* bg = addChild(engine::Sprite::create("dressup_bg.png"), 0);
-    bg->setName("backgroundSprite");
-    bg->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
-    bg->setScale(frameScaleX, frameScaleY);
-    backgroundSprite = bg;
+    backgroundSprite = addSprite("backgroundSprite", "dressup_bg.png",
+                                 {visibleSize.width * 0.5f, visibleSize.height * 0.5f}, 0);
 
     for (const auto& layer : game::dressup::kCharacterLayers) {
-        auto* s = addChild(engine::Sprite::create(layer.image), layer.z);
-        s->setName(layer.name);
-        s->setPosition(visibleSize.width / game::kDesignWidth * layer.x,
-                       visibleSize.height / game::kDesignHeight * layer.y);
-        s->setScale(frameScaleX, frameScaleY);
+        auto* s = addSprite(layer.name, layer.image, layer.x, layer.y, layer.z);
         s->setVisible(layer.visible);
         this->*layer.member = s;
 
@@ -89,15 +68,11 @@ void DressUpScene::buildCharacterAndNextButton() {
 }
 
 void DressUpScene::createNextButton() {
-    auto* next = addChild(engine::Sprite::create("next.png"), 50);
-    next->setName("nextButton");
-    next->setPosition(visibleSize.width * 0.5f, visibleSize.height / game::kDesignHeight * 120);
-    next->setScale(frameScaleX, frameScaleY);
+    auto* next = addSprite("nextButton", "next.png", {visibleSize.width * 0.5f, design(0, 120).y}, 50);
     next->setVisible(false);
     nextButton = next;
-    // It rests at the height divided by 768 (not 1024), a little above where it is made.
-    next->runAction(engine::EaseBackInOut::create(engine::MoveTo::create(
-        1.5f, engine::Vec2(visibleSize.width * 0.5f, visibleSize.height / game::kDesignWidth * 125))));
+    next->runAction(engine::EaseBackInOut::create(
+        engine::MoveTo::create(1.5f, engine::Vec2(visibleSize.width * 0.5f, frame().heightOverWidth(125)))));
     next->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(2.0f, 0.9f * frameScaleX, 0.9f * frameScaleY),
                                  engine::ScaleTo::create(2.0f, frameScaleX, frameScaleY))));
@@ -119,28 +94,22 @@ void DressUpScene::buildWardrobe() {
         {&DressUpScene::upButton, "upButton", "dressup_up.png", 693.545f, 865.4031f, 10},
         {&DressUpScene::downButton, "downButton", "dressup_down.png", 693.545f, 160.5805f, 10},
     };
-    for (const auto& b : kButtons) {
-        auto* s = addChild(engine::Sprite::create(b.image), b.z);
-        s->setName(b.name);
-        s->setPosition(visibleSize.width / game::kDesignWidth * b.x,
-                       visibleSize.height / game::kDesignHeight * b.y);
-        s->setScale(frameScaleX, frameScaleY);
-        this->*b.member = s;
-    }
+    for (const auto& b : kButtons) this->*b.member = addSprite(b.name, b.image, b.x, b.y, b.z);
     // The dimmed arrow is the one that leads nowhere from the page on screen.
     upButton->setOpacity(100);
     downButton->setOpacity(255);
 }
 
 void DressUpScene::applyMakeupFromRegistry() {
+    using game::Look;
     using game::dressup::showRegistryItem;
-    showRegistryItem(hairSprite, BRIDGE_HAIR, "dressup_hair_", 9);
-    showRegistryItem(earringsSprite, BRIDGE_EARINGS, "dressup_earings_", 9);
-    showRegistryItem(eyesSprite, BRIDGE_EYES, "dressup_eyes_", 9);
-    showRegistryItem(eyebrowsSprite, BRIDGE_EYEBROW, "dressup_eyebro_", 9);
-    showRegistryItem(eyelashesSprite, BRIDGE_EYELESH, "dressup_eyelash_", 9);
-    showRegistryItem(eyeShadowSprite, BRIDGE_EYESHADOW, "dressup_eyeshad_", 9);
-    showRegistryItem(lipsSprite, BRIDGE_LIPS, "dressup_lips_", 9);
+    showRegistryItem(hairSprite, Look::Hair);
+    showRegistryItem(earringsSprite, Look::Earrings);
+    showRegistryItem(eyesSprite, Look::Eyes);
+    showRegistryItem(eyebrowsSprite, Look::Eyebrows);
+    showRegistryItem(eyelashesSprite, Look::Eyelashes);
+    showRegistryItem(eyeShadowSprite, Look::EyeShadow);
+    showRegistryItem(lipsSprite, Look::Lips);
 }
 
 void DressUpScene::restartgame() {
@@ -150,15 +119,10 @@ void DressUpScene::restartgame() {
 
 void DressUpScene::update(float dt) { game::interstitialUpkeep(); }
 
-void DressUpScene::onTouchMoved(const engine::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.getLocation());
-}
-
 void DressUpScene::onKeyReleased(engine::KeyCode key) {
     if (key == engine::KeyCode::Back) engine::Director::get().replaceScene(game::createLevelScreenScene());
 }
 
-void DressUpScene::Item_Sound() { game::playGameSound("MakeUp_Items.mp3"); }
 void DressUpScene::Tool_Sound() { game::playGameSound("Tap_Sound.mp3"); }
 void DressUpScene::TapSound2() { game::TapSound2(); }
 

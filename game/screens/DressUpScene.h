@@ -6,20 +6,21 @@
 
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "game/common/screen.h"
 #include "game/common/stage_chrome.h"
 #include "game/screens/dressup/character_layers.h"
 
-class DressUpScene : public engine::Layer, public game::dressup::CharacterSprites {
+class DressUpScene : public game::ScreenOf<DressUpScene>, public game::dressup::CharacterSprites {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static constexpr const char* kClassName = "DressUpScene";
+    // The wardrobe's two pages of four category buttons.
+    static constexpr int kWardrobePages = 2;
     bool init();
-    std::string screenClass() const override { return "DressUpScene"; }
     engine::StateList describeState() const override;
     void update(float dt) override;
 
     // Completion check, run by every category tap.
     void showNextButton();
-    void Item_Sound();
     void Tool_Sound();
     void TapSound2();
 
@@ -41,20 +42,14 @@ private:
     void applyMakeupFromRegistry();
     void restartgame();
 
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
-    void onTouchEnded(const engine::Touch& touch);
-    void onKeyReleased(engine::KeyCode key);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
 
     void showWardrobePage(int page);
     void runItemCycle(const WardrobeCategory& category);
     void pulse(engine::Sprite* button);
     void addEffect(const char* file, float x, float y);
-
-    engine::Vec2 touchPoint;
-    engine::Size visibleSize;
-    float frameScaleX = 0;
-    float frameScaleY = 0;
 
     int hairChosen = 0;
     int dressChosen = 0;

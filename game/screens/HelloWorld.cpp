@@ -7,7 +7,6 @@
 #include "game/app/game_config.h"
 #include "game/common/backdrop.h"
 #include "game/common/design_frame.h"
-#include "game/common/screen_factory.h"
 #include "game/screens/scenes.h"
 
 namespace {
@@ -21,12 +20,6 @@ constexpr int kExitSeconds = 5;
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> HelloWorld::createScene() { return game::createScreenScene<HelloWorld>(); }
-
-namespace game {
-std::unique_ptr<engine::Scene> createHelloWorldScene() { return HelloWorld::createScene(); }
-}  // namespace game
-
 bool HelloWorld::init() {
     exitCountdown = kExitSeconds;
     game::trackAfLevel("Level Reached", "Level Screen");
@@ -38,26 +31,17 @@ bool HelloWorld::init() {
         interstitial_ad->initialize(game::getAdParent(), game::gameConfig().admobInterstitialUnit);
     scheduleUpdate();
 
-    const game::DesignFrame frame = game::DesignFrame::current();
-    visibleSize = frame.visibleSize;
+    readDesignFrame();
     backPressCount = 1;
-    frameScaleX = frame.frameScaleX;
-    frameScaleY = frame.frameScaleY;
 
-    const game::Backdrop backdrop = game::addBackdrop(*this, frame, "mainscreen_bg.png", "starsEffect");
+    const game::Backdrop backdrop = game::addBackdrop(*this, frame(), "mainscreen_bg.png", "starsEffect");
     backgroundSprite = backdrop.background;
     starsEffect = backdrop.stars;
 
-    playButton = addChild(engine::Sprite::create("mainscreen_play_btn.png"), 0);
-    playButton->setName("playButton");
-    playButton->setPosition(frame.point(kPlayButtonParkedX, kPlayButtonY));
-    playButton->setScale(frameScaleX, frameScaleY);
+    playButton = addSprite("playButton", "mainscreen_play_btn.png", kPlayButtonParkedX, kPlayButtonY, 0);
 
-    addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
-                      .onMoved = [this](const engine::Touch& t) { onTouchMovedOrEnded(t); },
-                      .onEnded = [this](const engine::Touch& t) { onTouchMovedOrEnded(t); }});
+    listen();
     scheduleOnce([this](float dt) { load_btn_3(dt); }, "load_btn_3", 0.7f);
-    addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
     return true;
 }
 
@@ -74,9 +58,8 @@ void HelloWorld::update(float dt) {
 }
 
 void HelloWorld::load_btn_3(float dt) {
-    const game::DesignFrame frame = game::DesignFrame::current();
-    playButton->runAction(engine::EaseBackInOut::create(
-        engine::MoveTo::create(1.0f, frame.point(kPlayButtonShownX, kPlayButtonY))));
+    playButton->runAction(
+        engine::EaseBackInOut::create(engine::MoveTo::create(1.0f, design(kPlayButtonShownX, kPlayButtonY))));
 }
 
 bool HelloWorld::onTouchBegan(const engine::Touch& touch) {
@@ -89,10 +72,6 @@ bool HelloWorld::onTouchBegan(const engine::Touch& touch) {
         engine::Director::get().replaceSceneWithFade(0.5f, game::createLevelScreenScene());
     }
     return true;
-}
-
-void HelloWorld::onTouchMovedOrEnded(const engine::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.getLocation());
 }
 
 void HelloWorld::onKeyReleased(engine::KeyCode key) {

@@ -4,15 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "game/common/screen.h"
 
-class HelloWorld : public engine::Layer {
+class HelloWorld : public game::ScreenOf<HelloWorld> {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static constexpr const char* kClassName = "HelloWorld";
     bool init();
-    std::string screenClass() const override { return "HelloWorld"; }
     engine::StateList describeState() const override;
 
     void update(float dt) override;
@@ -21,10 +20,6 @@ public:
     void Timer(float dt);
     void menuCloseCallback(engine::Node* sender);
 
-    engine::Vec2 touchPoint;
-    engine::Size visibleSize;
-    float frameScaleX = 0;
-    float frameScaleY = 0;
     engine::Sprite* backgroundSprite = nullptr;
     engine::Sprite* playButton = nullptr;
     engine::Sprite* exitPopup = nullptr;
@@ -33,7 +28,6 @@ public:
     int exitCountdown = 0;
 
 private:
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMovedOrEnded(const engine::Touch& touch);
-    void onKeyReleased(engine::KeyCode key);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
 };

@@ -7,54 +7,32 @@
 #include "game/app/game_config.h"
 #include "game/common/backdrop.h"
 #include "game/common/design_frame.h"
-#include "game/common/screen_factory.h"
 #include "game/common/sounds.h"
 #include "game/screens/scenes.h"
-
-std::unique_ptr<engine::Scene> Level_Screen::createScene() { return game::createScreenScene<Level_Screen>(); }
-
-namespace game {
-std::unique_ptr<engine::Scene> createLevelScreenScene() { return Level_Screen::createScene(); }
-}  // namespace game
 
 bool Level_Screen::init() {
     game::AdmobHelper::getInstance()->openURL(game::gameConfig().admobSecondPublisherUnit);
 
-    const game::DesignFrame frame = game::DesignFrame::current();
-    visibleSize = frame.visibleSize;
-    frameScaleX = frame.frameScaleX;
-    frameScaleY = frame.frameScaleY;
+    readDesignFrame();
 
-    const game::Backdrop backdrop = game::addBackdrop(*this, frame, "levelscreen_bg.png", "starsEffect");
+    const game::Backdrop backdrop = game::addBackdrop(*this, frame(), "levelscreen_bg.png", "starsEffect");
     backgroundSprite = backdrop.background;
     starsEffect = backdrop.stars;
 
-    backButton = addElement("backButton", "back.png", -104.45874f, 246.436203f);
-    spaSection = addElement("spaSection", "levelscreen_spasection.png", 190, -400);
-    makeupSection = addElement("makeupSection", "levelscreen_makeupsection.png", 565, -400);
-    dressUpSection = addElement("dressUpSection", "levelscreen_dressupsection.png", 384, -780);
+    backButton = addSprite("backButton", "back.png", -104.45874f, 246.436203f, 0);
+    spaSection = addSprite("spaSection", "levelscreen_spasection.png", 190, -400, 0);
+    makeupSection = addSprite("makeupSection", "levelscreen_makeupsection.png", 565, -400, 0);
+    dressUpSection = addSprite("dressUpSection", "levelscreen_dressupsection.png", 384, -780, 0);
 
-    addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
-                      .onMoved = [this](const engine::Touch& t) { onTouchMovedOrEnded(t); },
-                      .onEnded = [this](const engine::Touch& t) { onTouchMovedOrEnded(t); }});
-    addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
+    listen();
 
     scheduleOnce([this](float dt) { load_btn(dt); }, "load_btn", 1.2f);
     scheduleOnce([this](float dt) { load_btn3(dt); }, "load_btn3", 1.6f);
     return true;
 }
 
-engine::Sprite* Level_Screen::addElement(const char* name, const char* file, float x, float y) {
-    engine::Sprite* s = addChild(engine::Sprite::create(file), 0);
-    s->setName(name);
-    s->setPosition(game::DesignFrame::current().point(x, y));
-    s->setScale(frameScaleX, frameScaleY);
-    return s;
-}
-
 void Level_Screen::slideTo(engine::Sprite* element, float x, float y) {
-    element->runAction(engine::EaseBackInOut::create(
-        engine::MoveTo::create(1.0f, game::DesignFrame::current().point(x, y))));
+    element->runAction(engine::EaseBackInOut::create(engine::MoveTo::create(1.0f, design(x, y))));
 }
 
 void Level_Screen::load_btn(float dt) {
@@ -96,10 +74,6 @@ bool Level_Screen::onTouchBegan(const engine::Touch& touch) {
         DressUp_Scene();
     }
     return true;
-}
-
-void Level_Screen::onTouchMovedOrEnded(const engine::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.getLocation());
 }
 
 void Level_Screen::onKeyReleased(engine::KeyCode key) {

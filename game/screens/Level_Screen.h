@@ -4,15 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "game/common/screen.h"
 
-class Level_Screen : public engine::Layer {
+class Level_Screen : public game::ScreenOf<Level_Screen> {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static constexpr const char* kClassName = "Level_Screen";
     bool init();
-    std::string screenClass() const override { return "Level_Screen"; }
     engine::StateList describeState() const override;
 
     void load_btn(float dt);
@@ -22,10 +21,6 @@ public:
     void MakeUp_Scene();
     void DressUp_Scene();
 
-    engine::Vec2 touchPoint;
-    engine::Size visibleSize;
-    float frameScaleX = 0;
-    float frameScaleY = 0;
     engine::Sprite* backgroundSprite = nullptr;
     engine::ParticleSystem* starsEffect = nullptr;
     engine::Sprite* backButton = nullptr;
@@ -34,10 +29,8 @@ public:
     engine::Sprite* dressUpSection = nullptr;
 
 private:
-    engine::Sprite* addElement(const char* name, const char* file, float x, float y);
     void slideTo(engine::Sprite* element, float x, float y);
     void pulse(engine::Sprite* element);
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMovedOrEnded(const engine::Touch& touch);
-    void onKeyReleased(engine::KeyCode key);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
 };

@@ -4,45 +4,28 @@
 #include "engine/director.h"
 #include "game/app/ads_and_events.h"
 #include "game/app/game_config.h"
-#include "game/common/design_frame.h"
-#include "game/common/screen_factory.h"
 #include "game/common/sounds.h"
 #include "game/screens/makeup/makeup_categories.h"
 #include "game/screens/scenes.h"
 
-using makeup::itemFile;
-
-std::unique_ptr<engine::Scene> MakeUpScene::createScene() { return game::createScreenScene<MakeUpScene>(); }
-
-namespace game {
-std::unique_ptr<engine::Scene> createMakeUpSceneScene() { return MakeUpScene::createScene(); }
-}  // namespace game
-
-engine::Sprite* MakeUpScene::addSprite(const std::string& name, const std::string& image, float x, float y,
-                                       int z) {
-    auto* s = addChild(engine::Sprite::create(image), z);
-    s->setName(name);
-    s->setScale(frameScaleX, frameScaleY);
-    s->setPosition(design(x, y));
-    return s;
-}
-
 void MakeUpScene::addOverlays(const makeup::CategoryRow& row) {
+    const game::LookCategory& items = row.catalogue();
     ItemSprites& group = this->*row.overlays;
-    for (int n = 1; n <= makeup::kItems; ++n) {
+    group.assign(items.items + 1, nullptr);
+    for (int n = 1; n <= items.items; ++n) {
         group[n] = addSprite(std::string(row.overlaysName) + "[" + std::to_string(n) + "]",
-                             itemFile(row.overlayPictures.prefix, row.overlayPictures.pictureOf(n)),
-                             row.overlayX, row.overlayY, 0);
+                             items.makeupPicture.file(n), row.overlayX, row.overlayY, 0);
         group[n]->setVisible(false);
     }
 }
 
 void MakeUpScene::addThumbs(const makeup::CategoryRow& row) {
+    const game::LookCategory& items = row.catalogue();
     ItemSprites& group = this->*row.thumbs;
-    for (int n = 1; n <= makeup::kItems; ++n)
+    group.assign(items.items + 1, nullptr);
+    for (int n = 1; n <= items.items; ++n)
         group[n] = addSprite(std::string(row.thumbsName) + "[" + std::to_string(n) + "]",
-                             itemFile(row.thumbPictures.prefix, row.thumbPictures.pictureOf(n)),
-                             makeup::kThumbParkedX, makeup::rowY(n), row.thumbZ);
+                             items.makeupThumb.file(n), makeup::kThumbParkedX, makeup::rowY(n), row.thumbZ);
 }
 
 bool MakeUpScene::init() {
@@ -68,16 +51,10 @@ bool MakeUpScene::init() {
     chrome.build(this, game::ChromeKind::MakeUp,
                  {.restart = [this] { restartgame(); },
                   .prev = [this] { Prev_MakeUp(); },
-                  .next = [this] { Next_MakeUp(); }});
+                  .next = [this] { Next_MakeUp(); },
+                  .home = game::createLevelScreenScene});
     listen();
     return true;
-}
-
-void MakeUpScene::readDesignFrame() {
-    const game::DesignFrame frame = game::DesignFrame::current();
-    visibleSize = frame.visibleSize;
-    frameScaleX = frame.frameScaleX;
-    frameScaleY = frame.frameScaleY;
 }
 
 void MakeUpScene::buildFace() {
@@ -145,13 +122,6 @@ void MakeUpScene::buildToolPanel() {
     for (const Button& b : buttons) this->*b.member = addSprite(b.name, b.image, b.x, b.y, 10);
 }
 
-void MakeUpScene::listen() {
-    addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
-                      .onMoved = [this](const engine::Touch& t) { onTouchMoved(t); },
-                      .onEnded = [this](const engine::Touch& t) { onTouchEnded(t); }});
-    addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
-}
-
 void MakeUpScene::restartgame() {
     TapSound2();
     engine::Director::get().replaceSceneWithFade(0.5f, game::createMakeUpSceneScene());
@@ -164,25 +134,21 @@ void MakeUpScene::onKeyReleased(engine::KeyCode key) {
 }
 
 engine::StateList MakeUpScene::describeState() const {
-    return {
+    engine::StateList state = {
         {"phase", int64_t(static_cast<int>(phase))},
         {"openCategory", int64_t(openCategory)},
         {"armedTool", int64_t(static_cast<int>(armedTool))},
-        {"hairPage", int64_t(hairPage)},
-        {"eyePage", int64_t(eyePage)},
-        {"eyelinerPage", int64_t(eyelinerPage)},
-        {"eyeShadowPage", int64_t(eyeShadowPage)},
-        {"eyelashPage", int64_t(eyelashPage)},
-        {"eyebrowPage", int64_t(eyebrowPage)},
-        {"blusherPage", int64_t(blusherPage)},
-        {"lipsPage", int64_t(lipsPage)},
-        {"earringPage", int64_t(earringPage)},
-        {"eyelinerChoice", int64_t(eyelinerChoice)},
-        {"eyeShadowChoice", int64_t(eyeShadowChoice)},
-        {"eyelashChoice", int64_t(eyelashChoice)},
-        {"eyebrowChoice", int64_t(eyebrowChoice)},
-        {"blusherChoice", int64_t(blusherChoice)},
-        {"lipsChoice", int64_t(lipsChoice)},
-        {"panelClosed", bool(chrome.panelClosed)},
     };
+    for (const makeup::CategoryRow& row : makeup::categories())
+        state.emplace_back(row.pageName, int64_t(this->*row.page));
+    state.insert(state.end(), {
+                                  {"eyelinerChoice", int64_t(eyelinerChoice)},
+                                  {"eyeShadowChoice", int64_t(eyeShadowChoice)},
+                                  {"eyelashChoice", int64_t(eyelashChoice)},
+                                  {"eyebrowChoice", int64_t(eyebrowChoice)},
+                                  {"blusherChoice", int64_t(blusherChoice)},
+                                  {"lipsChoice", int64_t(lipsChoice)},
+                                  {"panelClosed", bool(chrome.panelClosed)},
+                              });
+    return state;
 }

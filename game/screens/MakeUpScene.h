@@ -4,13 +4,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "game/common/design_frame.h"
+#include "game/common/screen.h"
 #include "game/common/stage_chrome.h"
 #include "game/screens/makeup/makeup_items.h"
 
@@ -18,26 +19,22 @@ namespace makeup {
 struct CategoryRow;
 }
 
-class MakeUpScene : public engine::Layer {
+class MakeUpScene : public game::ScreenOf<MakeUpScene> {
 public:
-    // Nine sprites of one category by item number; index 0 stays empty.
-    using ItemSprites = std::array<engine::Sprite*, 10>;
-
-    static std::unique_ptr<engine::Scene> createScene();
+    static constexpr const char* kClassName = "MakeUpScene";
+    // The sprites of one category by item number; index 0 stays empty.
+    using ItemSprites = std::vector<engine::Sprite*>;
 
     bool init();
-    std::string screenClass() const override { return "MakeUpScene"; }
     void update(float dt) override;
     engine::StateList describeState() const override;
 
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
-    void onTouchEnded(const engine::Touch& touch);
-    void onKeyReleased(engine::KeyCode key);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onKeyReleased(engine::KeyCode key) override;
 
     // Sounds.
     void Tool_Sound();
-    void Items_Sounds();
     void TapSound2();
 
     // Tool panel phases and the side desk.
@@ -56,42 +53,6 @@ public:
     void openCategoryDesk(int k);
 
     // Thumbnail pages.
-    void remove_Hair();
-    void Show_Hair1();
-    void Show_Hair2();
-    void Show_Hair3();
-    void remove_Earings();
-    void Show_Earings1();
-    void Show_Earings2();
-    void Show_Earings3();
-    void remove_Eyelance();
-    void Show_Eyelance1();
-    void Show_Eyelance2();
-    void Show_Eyelance3();
-    void remove_EyeLine();
-    void Show_EyeLine1();
-    void Show_EyeLine2();
-    void Show_EyeLine3();
-    void remove_eyeshadow();
-    void Show_EyeShadow1();
-    void Show_EyeShadow2();
-    void Show_EyeShadow3();
-    void remove_eyelesh();
-    void Show_EyeLash1();
-    void Show_EyeLash2();
-    void Show_EyeLash3();
-    void remove_Eyebrow();
-    void Show_EyeBrow1();
-    void Show_EyeBrow2();
-    void Show_EyeBrow3();
-    void remove_blush();
-    void Show_Blush1();
-    void Show_Blush2();
-    void Show_Blush3();
-    void remove_lips();
-    void Show_Lips1();
-    void Show_Lips2();
-    void Show_Lips3();
     void pageDown();
     void pageUp();
 
@@ -104,23 +65,16 @@ public:
 
 private:
     // Building the screen, back to front.
-    void readDesignFrame();
     void buildFace();
     void buildDesk();
     void buildCatalogue();
     void buildToolPanel();
-    void listen();
 
-    engine::Sprite* addSprite(const std::string& name, const std::string& image, float x, float y, int z);
     void addOverlays(const makeup::CategoryRow& row);
     void addThumbs(const makeup::CategoryRow& row);
-    engine::Vec2 design(float x, float y) const {
-        return game::DesignFrame{visibleSize, frameScaleX, frameScaleY}.point(x, y);
-    }
     void moveTo(engine::Node* node, float duration, engine::Vec2 to);
     void squashWobble(engine::Node* arrow);
     void resetPageCounters();
-    void clearThumbs(const makeup::CategoryRow& row);
     void bounce(const makeup::CategoryRow& row);
     void showPage(int category, int page);
     void removeThumbs(int category);
@@ -131,11 +85,6 @@ private:
     void settle(engine::Node* tool, float x, float y);
 
 public:
-    engine::Vec2 touchPoint;
-    engine::Size visibleSize;
-    float frameScaleX = 0;
-    float frameScaleY = 0;
-
     game::StageChrome chrome;
 
     engine::Sprite* background = nullptr;

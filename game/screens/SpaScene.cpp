@@ -1,14 +1,11 @@
-// The spa screen's creation sequence and layout, its factories, chrome hooks, back key and dump state.
+// The spa screen's creation sequence and layout, chrome hooks, back key and dump state.
 #include "game/screens/SpaScene.h"
 
 #include "engine/director.h"
 #include "game/app/ads_and_events.h"
 #include "game/common/design_frame.h"
-#include "game/common/screen_factory.h"
 #include "game/screens/scenes.h"
 #include "game/screens/spa/spa_layout.h"
-
-std::unique_ptr<engine::Scene> SpaScene::createScene() { return game::createScreenScene<SpaScene>(); }
 
 SpaScene::~SpaScene() {
     // The loop is otherwise stopped only by the shower's release, which never comes once the screen
@@ -16,10 +13,6 @@ SpaScene::~SpaScene() {
     for (TreatmentPage& p : treatmentPages)
         if (p.showerSoundOn) engine::Director::get().audio().stopEffect(p.showerSoundId);
 }
-
-namespace game {
-std::unique_ptr<engine::Scene> createSpaSceneScene() { return SpaScene::createScene(); }
-}  // namespace game
 
 namespace {
 
@@ -46,10 +39,7 @@ bool SpaScene::init() {
         p.showerSoundId = 0;
     }
 
-    auto frame = game::DesignFrame::current();
-    visibleSize = frame.visibleSize;
-    frameScaleX = frame.frameScaleX;
-    frameScaleY = frame.frameScaleY;
+    readDesignFrame();
 
     buildCharacter();
     buildFaceMasks();
@@ -61,27 +51,16 @@ bool SpaScene::init() {
     game::ChromeHandlers handlers;
     handlers.restart = [this] { restartgame(); };
     handlers.next = [this] { Next_MakeUp(); };
+    handlers.home = game::createLevelScreenScene;
     chrome.build(this, game::ChromeKind::Spa, std::move(handlers));
 
-    addTouchListener({.onBegan = [this](const engine::Touch& t) { return onTouchBegan(t); },
-                      .onMoved = [this](const engine::Touch& t) { onTouchMoved(t); },
-                      .onEnded = [this](const engine::Touch& t) { onTouchEnded(t); }});
-    addKeyListener({[this](engine::KeyCode k) { onKeyReleased(k); }});
+    listen();
     return true;
 }
 
 engine::Vec2 SpaScene::at(const spa::Spot& spot) const {
     if (spot.unscaled) return {spot.x, spot.y};
     return {spot.x * frameScaleX, spot.y * frameScaleY + spot.dyUnscaled};
-}
-
-engine::Sprite* SpaScene::addSprite(const std::string& name, const char* image, engine::Vec2 position,
-                                    int z) {
-    auto* s = addChild(engine::Sprite::create(image), z);
-    s->setName(name);
-    s->setPosition(position);
-    s->setScale(frameScaleX, frameScaleY);
-    return s;
 }
 
 void SpaScene::buildCharacter() {

@@ -11,6 +11,7 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "game/common/screen.h"
 #include "game/common/stage_chrome.h"
 
 // One of the four cleaning pages (foam, then three lotions): what it puts on the face and its tools.
@@ -32,15 +33,16 @@ struct PageTurn;
 struct Spot;
 }  // namespace spa
 
-class SpaScene : public engine::Layer {
+class SpaScene : public game::ScreenOf<SpaScene> {
 public:
-    static std::unique_ptr<engine::Scene> createScene();
+    static constexpr const char* kClassName = "SpaScene";
+    // The tool panel's pages, 1 to kPages (pageIndex 0 to kPages - 1).
+    static constexpr int kPages = 6;
 
     // Stops a shower loop still playing when the screen goes with the finger down (the back key).
     ~SpaScene() override;
 
     bool init();
-    std::string screenClass() const override { return "SpaScene"; }
     void update(float dt) override;
     engine::StateList describeState() const override;
 
@@ -74,9 +76,8 @@ private:
     void buildPageTools(int index);
     void buildMarkers();
     void buildPimplesAndDrops();
-    engine::Sprite* addSprite(const std::string& name, const char* image, engine::Vec2 position, int z);
     void restartgame();
-    void onKeyReleased(engine::KeyCode key);
+    void onKeyReleased(engine::KeyCode key) override;
 
     // Page turning.
     void pressNextArrow();
@@ -86,9 +87,9 @@ private:
     engine::Node* pageTool(int onPage, int tool) const;
 
     // Gestures.
-    bool onTouchBegan(const engine::Touch& touch);
-    void onTouchMoved(const engine::Touch& touch);
-    void onTouchEnded(const engine::Touch& touch);
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
     void pickUpTool();
     void moveApplier(int index);
     void moveShower(int index);
@@ -103,11 +104,6 @@ private:
     void restoreEyes();
     engine::Vec2 offsetFromTouch(float dx, float dy) const;
     engine::Vec2 at(const spa::Spot& spot) const;
-
-    engine::Vec2 touchPoint;
-    engine::Size visibleSize;
-    float frameScaleX = 0;
-    float frameScaleY = 0;
 
     int page = 0;
     int pageIndex = 0;

@@ -13,6 +13,8 @@
 #include "game/app/process_state.h"
 #include "game/common/design_frame.h"
 #include "game/common/look_registry.h"
+#include "game/screens/scenes.h"
+#include "game/screens/state_ranges.h"
 #include "host/dump.h"
 
 namespace sim {
@@ -39,22 +41,11 @@ private:
     uint64_t state_;
 };
 
-const char* const kScreenClasses[] = {"HelloWorld",  "Level_Screen", "SpaScene",
-                                      "MakeUpScene", "DressUpScene", "Final"};
-
-struct StateRule {
-    const char* name;
-    int lo, hi;
-};
-
-constexpr StateRule kStateRanges[] = {
-    {"page", 1, 6},         {"pageIndex", 0, 5},     {"phase", 0, 4},       {"openCategory", 0, 9},
-    {"armedTool", 0, 6},    {"wardrobePage", 0, 1},  {"hairPage", 0, 3},    {"eyePage", 0, 3},
-    {"eyelinerPage", 0, 3}, {"eyeShadowPage", 0, 3}, {"eyelashPage", 0, 3}, {"eyebrowPage", 0, 3},
-    {"blusherPage", 0, 3},  {"lipsPage", 0, 3},      {"earringPage", 0, 3},
-};
-
-constexpr int64_t kActiveTools[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 100, 101, 102, 103, 999};
+bool isGameScreen(const std::string& screenClass) {
+    for (const game::ScreenEntry& s : game::gameScreens())
+        if (screenClass == s.screenClass) return true;
+    return false;
+}
 
 std::string describeValue(const engine::StateValue& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
@@ -63,6 +54,8 @@ std::string describeValue(const engine::StateValue& v) {
 }
 
 void checkState(const engine::StateList& state, std::vector<std::string>& out) {
+    static const std::vector<game::StateRange> kStateRanges = game::stateRanges();
+    static const std::vector<int64_t> kActiveTools = game::spaToolNumbers();
     for (auto& [name, value] : state) {
         if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d))
             out.push_back("state " + name + " is not finite");
@@ -104,12 +97,11 @@ bool expectedErrorLog(const std::string& tag, const std::string& text) {
 std::vector<std::string> checkInvariants(const Simulator& sim) {
     std::vector<std::string> out;
     const std::string screen = sim.screenClass();
-    if (std::find(std::begin(kScreenClasses), std::end(kScreenClasses), screen) == std::end(kScreenClasses))
-        out.push_back("running screen is \"" + screen + "\"");
+    if (!isGameScreen(screen)) out.push_back("running screen is \"" + screen + "\"");
     for (auto& e : game::lookRegistry())
-        if (*e.value < 0 || *e.value > e.maxItem)
+        if (*e.value < 0 || *e.value > e.items)
             out.push_back(std::string(e.name) + " is " + std::to_string(*e.value) + ", outside 0.." +
-                          std::to_string(e.maxItem));
+                          std::to_string(e.items));
     if (MUSIC != 0 && MUSIC != 1) out.push_back("MUSIC is " + std::to_string(MUSIC));
     checkState(sim.state(), out);
     engine::Director& d = engine::Director::get();

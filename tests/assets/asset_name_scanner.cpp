@@ -313,6 +313,41 @@ bool enclosingArguments(const std::vector<Token>& t, size_t at, std::vector<std:
     return true;
 }
 
+// A catalogue row: `.items = N` at the top level of a brace initialiser around the prefix, nearest first.
+std::set<int> catalogueCount(const std::vector<Token>& t, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        if (t[i].kind != Tok::Punct) continue;
+        const std::string& s = t[i].text;
+        if (s == ";" && depth == 0) break;
+        if (s == ")" || s == "}" || s == "]") {
+            ++depth;
+        } else if (s == "(" || s == "[") {
+            if (depth-- == 0) depth = 0;
+        } else if (s == "{") {
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
+            // i opens a group around the prefix: scan its top level.
+            const size_t close = matching(t, i);
+            int inner = 0;
+            for (size_t k = i + 1; k + 3 < close; ++k) {
+                const std::string& u = t[k].text;
+                if (t[k].kind == Tok::Punct && (u == "(" || u == "{" || u == "[")) ++inner;
+                if (t[k].kind == Tok::Punct && (u == ")" || u == "}" || u == "]")) --inner;
+                if (inner != 0 || u != "." || t[k + 1].text != "items" || t[k + 2].text != "=") continue;
+                if (auto n = integerLiteral(t[k + 3]); n && *n >= 1) {
+                    std::set<int> items;
+                    for (long v = 1; v <= *n && v <= 99; ++v) items.insert(static_cast<int>(v));
+                    return items;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 std::set<int> itemsFor(const std::vector<Token>& t, const std::vector<Loop>& loops, size_t at,
                        bool printfPattern) {
     std::vector<std::pair<size_t, size_t>> args;
@@ -354,7 +389,7 @@ std::set<int> itemsFor(const std::vector<Token>& t, const std::vector<Loop>& loo
         }
         return items;
     }
-    return {};
+    return catalogueCount(t, at);
 }
 
 // A literal that could be the front of an item name: letters first, ends in '_' or '-'.

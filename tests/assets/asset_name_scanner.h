@@ -14,7 +14,10 @@
 //     b. the argument next to the prefix (or after a printf pattern) is an expression of the variable of
 //        an enclosing `for (int n = A; n <= B; ++n)` or `n < B` loop: itemFile("x_", n) or
 //        itemFile("makeup_blusher_thumb_", n < 9 ? n : 2); the expression is evaluated for every n
-//        (integers, + - * / %, comparisons, ?: and parentheses).
+//        (integers, + - * / %, comparisons, ?: and parentheses); or
+//     c. a brace initialiser around the prefix (a row of the look catalogue) holds `.items = N` at its
+//        top level, the nearest such row counting: {.name = ..., .items = 9, .makeupThumb =
+//        {"makeup_hair_thumb_"}}. A count beside the prefix (rule a) still comes first.
 //     Otherwise the numbers are unknown and only item 1 is checked.
 //  Names assembled from several variable pieces ("makeup_" + category + "_01.png") cannot be found.
 #pragma once

@@ -53,6 +53,10 @@ TEST(AssetNameScanner, WorksOutItemNumbersFromCountsLoopsAndPatterns) {
         for (int i = 0; i < 3; ++i) std::snprintf(buf, sizeof buf, "makeup_eyes_%02d.png", i + 1);
         std::string cut = "cut_" + std::to_string(k) + ".png";
         std::string unknown = itemFile("dressup_bag_", index);
+        const Look kCatalogue[] = {
+            {.name = "BRIDGE_LIPS", .items = 10, .makeupThumb = {"makeup_lipstik_thumb_"},
+             .dressUpPicture = {"dressup_lips_", 4, 2}},
+            {.name = "BRIDGE_EYES", .value = &BRIDGE_EYES, .items = 2, .makeupPicture = {"makeup_eye_"}}};
     )src",
                               "fixture.cpp");
     auto items = [&](const char* prefix) {
@@ -69,6 +73,10 @@ TEST(AssetNameScanner, WorksOutItemNumbersFromCountsLoopsAndPatterns) {
     EXPECT_EQ(family(r, "makeup_eyes_")->fileFor(3), "makeup_eyes_03.png");
     EXPECT_EQ(family(r, "cut_")->fileFor(4), "cut_4.png");
     EXPECT_TRUE(items("dressup_bag_").empty());
+    // Catalogue rows: the row's own count, unless the picture family gives one beside its prefix.
+    EXPECT_EQ(items("makeup_lipstik_thumb_").size(), 10u);
+    EXPECT_EQ(items("dressup_lips_"), (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(items("makeup_eye_"), (std::set<int>{1, 2}));
 }
 
 // A family whose prefix starts like a pack file is an asset family; others ("Level_" labels) are not.

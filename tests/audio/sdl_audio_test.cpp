@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/asset_file.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/recorder.h"
@@ -165,6 +167,56 @@ TEST_F(SdlAudioTest, PanningAnEffectStillPlaysIt) {
         const unsigned h = engine.playEffect("long.wav", false, 1.0f, pan, 1.0f);
         EXPECT_TRUE(audio().isEffectPlaying(h)) << pan;
     }
+}
+
+// Delivered sounds usually start with an ID3 tag (title, artist, padding) before the first MPEG frame; the
+// pack's generated ones do not. The tagged copy of a pack sound is accepted and plays as an effect and as
+// music; a tag whose size leads past the first frame is refused as not an MP3.
+TEST_F(SdlAudioTest, AnMp3StartingWithAnId3TagPlaysLikeOneWithout) {
+    ASSERT_TRUE(audio().hasDevice());
+    std::vector<char> plain;
+    {
+        std::ifstream in(std::filesystem::path(BELLADORA_DEFAULT_ASSETS) / "Button.mp3", std::ios::binary);
+        plain.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(plain.size(), 2u);
+    ASSERT_EQ(uint8_t(plain[0]), 0xffu) << "the pack's sound starts with a frame";
+
+    // ID3v2.3: "ID3", version 3.0, no flags, the body's size in four 7-bit bytes; then a title frame and
+    // padding, 1500 bytes in all, so the size needs more than one of its bytes.
+    auto tagged = [&](uint32_t claimedSize) {
+        std::string tag = "ID3";
+        tag += {'\x03', '\x00', '\x00'};
+        for (int shift : {21, 14, 7, 0}) tag += char((claimedSize >> shift) & 0x7f);
+        const std::string title = std::string(1, '\0') + "Button";
+        tag += "TIT2";
+        for (int shift : {24, 16, 8, 0}) tag += char((title.size() >> shift) & 0xff);
+        tag += {'\0', '\0'};
+        tag += title;
+        tag.resize(10 + 1500, '\0');
+        tag.append(plain.begin(), plain.end());
+        return tag;
+    };
+    std::ofstream(dir / "tagged.mp3", std::ios::binary) << tagged(1500);
+    std::ofstream(dir / "wrong-size.mp3", std::ios::binary) << tagged(1400);
+
+    struct Case {
+        const char* file;
+        bool accepted;
+    } const cases[] = {{"tagged.mp3", true}, {"wrong-size.mp3", false}};
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(engine::checkSoundFile((dir / c.file).string(), engine::kMaxEffectFileBytes, false, why),
+                  c.accepted)
+            << c.file << ": " << why;
+    }
+
+    rec.records.clear();
+    const unsigned effect = engine.playEffect("tagged.mp3");
+    EXPECT_TRUE(audio().isEffectPlaying(effect));
+    engine.playBackgroundMusic("tagged.mp3", true);
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_TRUE(rec.logs("error").empty()) << rec.logs("error")[0];
 }
 
 TEST_F(SdlAudioTest, AMissingOrBrokenSoundIsReportedOnceByNameAndStaysSilent) {

@@ -75,6 +75,15 @@ TEST_F(DressUpScreen, StartsFromItsCreationValues) {
 
 TEST_F(DressUpScreen, EqualZOrdersDrawInCreationOrder) {
     openDressUp();
+    // By z, then in the order the screen makes them: the character, the next button made between the
+    // earrings and the dress, the wardrobe, the chrome.
+    expectShownNodes({"backgroundSprite", "bodySprite",     "eyeShadowSprite", "eyeBackSprite",
+                      "lipsSprite",       "eyesSprite",     "eyebrowsSprite",  "eyelashesSprite",
+                      "stockingsSprite",  "shoesSprite",    "dressSprite",     "necklaceSprite",
+                      "hairSprite",       "earringsSprite", "gloveSprite",     "bagSprite",
+                      "upButton",         "downButton",     "nextButton",      "hairButton",
+                      "dressButton",      "earringsButton", "necklaceButton",  "stockingsButton",
+                      "shoesButton",      "gloveButton",    "bagButton",       "settingsMenu"});
     auto order = [&](const char* name) {
         const auto& kids = sim.screen()->children();
         for (size_t i = 0; i < kids.size(); ++i)
@@ -245,8 +254,7 @@ TEST_F(DressUpScreen, RestartBuildsAFreshScreenAndKeepsTheRegistry) {
     EXPECT_EQ(replaced[0]["class"], "DressUpScene");
     EXPECT_EQ(replaced[0]["transition"], "fade");
     EXPECT_DOUBLE_EQ(replaced[0]["duration"].get<double>(), 0.5);
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
     EXPECT_EQ(stateInt("dressIndex"), 1);
     EXPECT_EQ(image("dressSprite"), "dressup_dress_01.png");
     EXPECT_EQ(image("eyesSprite"), "dressup_eyes_04.png");

@@ -50,15 +50,11 @@ TEST_F(Showcase, LayoutBackgroundStarsAndSqueezedIcons) {
     EXPECT_FLOAT_EQ(node("homeButton")->position().y, 246.4362f * kScaleY);
     EXPECT_FLOAT_EQ(node("replayButton")->position().y, 346.4362f * kScaleY);
 
-    // The icons are drawn above the background and stars, below every character image.
-    const auto& kids = sim.screen()->children();
-    auto at = [&](const char* name) {
-        for (size_t i = 0; i < kids.size(); ++i)
-            if (kids[i]->name() == name) return int(i);
-        return -1;
-    };
-    EXPECT_GT(at("homeButton"), at("backgroundSprite"));
-    EXPECT_LT(at("replayButton"), at("bodySprite"));
+    // The icons are drawn above the background and the (unnamed) stars, below every character image.
+    expectShownNodes({"backgroundSprite", "", "homeButton", "replayButton", "bodySprite", "eyeShadowSprite",
+                      "eyeBackSprite", "lipsSprite", "eyesSprite", "eyebrowsSprite", "eyelashesSprite",
+                      "stockingsSprite", "shoesSprite", "dressSprite", "necklaceSprite", "hairSprite",
+                      "earringsSprite", "gloveSprite", "bagSprite"});
 
     // No chrome, no per-frame upkeep.
     EXPECT_EQ(sim.node("settingsButton"), nullptr);

@@ -34,14 +34,12 @@ TEST_F(FullGame, ChoicesMadeOnTheWayMakeUpTheFinalLook) {
     // Home: the play button slides in, then opens the stage selection.
     sim.wait(1.8);
     tapNode("playButton");
-    sim.wait(0.6);
-    expectScreen("Level_Screen");
+    waitForFade("Level_Screen");
 
     // Stage selection: the spa section slides up after 1.2 s.
     sim.wait(2.7);
     tapNode("spaSection");
-    sim.wait(0.6);
-    expectScreen("SpaScene");
+    waitForFade("SpaScene");
 
     // Spa: straight on through the chrome's next item.
     useChromeItem("nextItem");
@@ -86,8 +84,7 @@ TEST_F(FullGame, ChoicesMadeOnTheWayMakeUpTheFinalLook) {
     EXPECT_TRUE(node("nextButton")->isVisible());
     sim.wait(0.5);
     tapNode("nextButton");
-    sim.wait(0.6);
-    expectScreen("Final");
+    waitForFade("Final");
 
     EXPECT_EQ(image("hairSprite"), "dressup_hair_04.png");
     EXPECT_EQ(image("dressSprite"), "dressup_dress_02.png");

@@ -505,8 +505,7 @@ TEST_F(Completion, NextButtonSkipsTheInterstitialWhileNoLoadHasCompleted) {
     auto replaced = records(since, "replace");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_EQ(replaced[0]["class"], "Final");
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "Final");
+    waitForFade("Final");
 }
 
 TEST_F(Completion, AReturningPlayerStartsAgainWithTheButtonHidden) {

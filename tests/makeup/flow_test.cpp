@@ -50,8 +50,7 @@ TEST_F(MakeUpFlowTest, NextReportsTheStageAndFadesToDressUp) {
         if (r.value("call", "") == "event") {
             EXPECT_EQ(r["params"], (nlohmann::json{{"Level Completed", "Level 2 : Make up Screen"}}));
         }
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
 }
 
 TEST_F(MakeUpFlowTest, NextShowsTheInterstitialOnceItsLoadHasCompleted) {
@@ -83,8 +82,7 @@ TEST_F(MakeUpNoAdsTest, NextWithNoInterstitialStillReportsAndLeaves) {
     EXPECT_EQ(story(since),
               (std::vector<std::string>{"sound Tap_Sound.mp3", "appsflyer af_level_achieved", "adjust m7ug3k",
                                         "replace DressUpScene fade " + std::to_string(0.5)}));
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
 }
 
 TEST_F(MakeUpFlowTest, BackItemFadesToTheSpaWithoutEvents) {
@@ -94,8 +92,7 @@ TEST_F(MakeUpFlowTest, BackItemFadesToTheSpaWithoutEvents) {
     tapNode("prevItem");
     EXPECT_EQ(story(since), (std::vector<std::string>{"sound Tap_Sound.mp3",
                                                       "replace SpaScene fade " + std::to_string(0.5)}));
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "SpaScene");
+    waitForFade("SpaScene");
 }
 
 TEST_F(MakeUpFlowTest, RestartBuildsAFreshScreenAndKeepsTheRegistry) {
@@ -109,8 +106,7 @@ TEST_F(MakeUpFlowTest, RestartBuildsAFreshScreenAndKeepsTheRegistry) {
     tapNode("restartItem");
     EXPECT_EQ(story(since), (std::vector<std::string>{"sound Tap_Sound.mp3",
                                                       "replace MakeUpScene fade " + std::to_string(0.5)}));
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
     EXPECT_EQ(stateInt("phase"), 0);
     EXPECT_EQ(stateInt("eyeShadowChoice"), 0);
     EXPECT_FALSE(sprite("eyeShadowOverlays[2]")->isVisible());

@@ -107,12 +107,11 @@ TEST_F(MakeUpLayoutTest, EqualZOrdersDrawInTheOrderTheScreenAddsThem) {
     std::vector<Expected> expected = creationOrder();
     std::stable_sort(expected.begin(), expected.end(),
                      [](const Expected& a, const Expected& b) { return a.z < b.z; });
-    std::vector<std::string> want, drawn;
+    std::vector<std::string> want;
     for (const Expected& e : expected) want.push_back(e.name);
-    for (const auto& child : sim.screen()->children())
-        if (std::find(want.begin(), want.end(), child->name()) != want.end()) drawn.push_back(child->name());
-    EXPECT_EQ(drawn, want);
     // The chrome's menu comes after the phase arrows it shares z 1000 with.
+    want.push_back("settingsMenu");
+    expectShownNodes(want);
     const auto& kids = sim.screen()->children();
     ASSERT_FALSE(kids.empty());
     EXPECT_EQ(kids.back()->type(), engine::NodeType::Menu);

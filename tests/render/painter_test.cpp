@@ -1,5 +1,8 @@
 // The SDL painter on its own: batching into geometry calls, blend modes, and screenshot errors.
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -70,6 +73,54 @@ public:
 private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+};
+
+// The system's OpenGL driver keeps allocations of its own past its unloading, which the leak checker of
+// the sanitizer builds would report as ours; while a GL target lives they are not counted.
+class DriverAllocationsUncounted {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocationsUncounted() { __lsan_disable(); }
+    ~DriverAllocationsUncounted() { __lsan_enable(); }
+#endif
+};
+
+// A hidden 480 x 320 window on the offscreen video driver with an OpenGL renderer: one whose blend modes
+// can be custom, so particle files' blend functions run on the premultiplied copy of a texture. Machines
+// without OpenGL skip the tests that need it.
+class CustomBlendTarget {
+    DriverAllocationsUncounted uncounted_;  // first made, last gone
+
+public:
+    CustomBlendTarget() {
+        if (SDL_VideoInit("offscreen") != 0) {
+            why_ = std::string("no offscreen video: ") + SDL_GetError();
+            return;
+        }
+        video_ = true;
+        window_ = SDL_CreateWindow("painter", 0, 0, 480, 320, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) why_ = std::string("no OpenGL renderer: ") + SDL_GetError();
+    }
+    ~CustomBlendTarget() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (video_) SDL_VideoQuit();
+    }
+    SDL_Renderer* renderer() const { return renderer_; }
+    const std::string& why() const { return why_; }
+    Rgba atView(int x, int y) {
+        uint8_t p[4] = {};
+        const SDL_Rect one{x, 319 - y, 1, 1};
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    bool video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string why_;
 };
 
 class Painter : public render_test::RenderTest {};
@@ -256,6 +307,48 @@ TEST(ImageFileSize, OneReadAFileUntilTheFileChanges) {
     EXPECT_FALSE(engine::imageFileSize(path, w, h));
     EXPECT_EQ(engine::imageFileReads(), before + 3);
     EXPECT_FALSE(engine::imageFileSize((render_test::assetFolder() / "nowhere.png").string(), w, h));
+}
+
+}  // namespace
+
+namespace {
+
+// Half-transparent images through the particle files' blend functions. A renderer with custom modes draws
+// them from the premultiplied copy of the texture, the software one from the straight texture with the
+// built-in modes; both must show the picture the files were made for.
+TEST_F(Painter, HalfTransparentImagesLookTheSameWithCustomAndBuiltInBlendModes) {
+    render_test::writeImage("blend-floor.png", 8, 8, {40, 40, 40});
+    render_test::writeImage("blend-half.png", 8, 8, {200, 100, 0, 128});
+    auto& cache = engine::Director::get().textureCache();
+    const engine::Texture* floor = cache.get("blend-floor.png");
+    const engine::Texture* half = cache.get("blend-half.png");
+    engine::DrawList list;
+    for (float x : {10.f, 60.f}) list.quads.push_back(quadAt(floor, x, 10, 40, engine::BlendMode::Alpha));
+    // Additive (one, one on the premultiplied copy): the floor plus the image at half strength.
+    list.quads.push_back(quadAt(half, 10, 10, 40, engine::BlendMode::Additive));
+    // Premultiplied (one, one minus source alpha) with the vertex colour at half strength, its alpha in its
+    // colour: a quarter of the image over three quarters of the floor.
+    list.quads.push_back(quadAt(half, 60, 10, 40, engine::BlendMode::Premultiplied, {128, 128, 128, 128}));
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgba want;
+    } const probes[] = {
+        {"additive", 30, 30, {40 + 100, 40 + 50, 40}},
+        {"premultiplied", 80, 30, {50 + 30, 25 + 30, 30}},
+    };
+
+    CustomBlendTarget custom;
+    if (!custom.renderer()) GTEST_SKIP() << custom.why();
+    SoftwareTarget software;
+    engine::sdl::QuadPainter withCustom(custom.renderer(), SDL_PIXELFORMAT_RGBA32);
+    engine::sdl::QuadPainter builtIn(software.renderer(), software.format());
+    withCustom.draw(list, 480, 320);
+    builtIn.draw(list, 480, 320);
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(near(custom.atView(p.x, p.y), p.want, 3)) << p.what << ", custom modes";
+        EXPECT_TRUE(near(software.atView(p.x, p.y), p.want, 3)) << p.what << ", built-in modes";
+    }
 }
 
 }  // namespace

@@ -206,8 +206,7 @@ TEST_F(AdsTest, RestartsDestroyTheInterstitialsTheyReplace) {
         tapNode("settingsButton");
         sim.wait(0.55);
         tapNode("restartItem");
-        sim.wait(0.6);
-        ASSERT_EQ(sim.screenClass(), "SpaScene");
+        waitForFade("SpaScene");
     }
     sim.wait(3.0);
     EXPECT_EQ(interstitial_ad->number(), first + kRestarts);

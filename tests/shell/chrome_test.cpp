@@ -212,8 +212,7 @@ TEST_P(ChromeTest, RestartBuildsAFreshCopyAndKeepsTheRegistry) {
                      {"duration", 0.5}},
                     from),
               1u);
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), GetParam().screenClass);
+    waitForFade(GetParam().screenClass);
     EXPECT_TRUE(panelClosed());
     for (auto& e : game::lookRegistry()) EXPECT_EQ(*e.value, 1) << e.name;
 }
@@ -226,26 +225,23 @@ using RegistryTest = ShellTest;
 // Nothing but a choice changes the registry: not the screens a player passes, not restarts.
 TEST_F(RegistryTest, ValuesOutliveScreensAndRestarts) {
     int v = 1;
-    for (auto& e : game::lookRegistry()) *e.value = 1 + (v++ % e.maxItem);
+    for (auto& e : game::lookRegistry()) *e.value = 1 + (v++ % e.items);
     std::vector<int> before;
     for (auto& e : game::lookRegistry()) before.push_back(*e.value);
 
     playToStageSelection();
     sim.wait(2.8);
     tapNode("makeupSection");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
     tapNode("settingsButton");
     sim.wait(0.6);
     tapNode("restartItem");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
     sim.key("back");
     sim.frames(1);
     sim.wait(2.8);
     tapNode("dressUpSection");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
     sim.key("back");
     sim.frames(1);
     sim.key("back");

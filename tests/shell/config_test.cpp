@@ -1,5 +1,6 @@
 // The configuration file: every field read, clear errors naming the file and the field, nothing half applied.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -121,7 +122,8 @@ TEST(GameConfig, AMissingFileIsNamed) {
 }
 
 TEST(GameConfig, TheSimulatorRefusesABadFileBeforeLaunching) {
-    const std::string path = ::testing::TempDir() + "belladora_bad_config.json";
+    const std::string path =
+        ::testing::TempDir() + "belladora_bad_config_" + std::to_string(::getpid()) + ".json";
     {
         json j = shipped();
         j["admob"]["interstitialUnit"] = false;
@@ -139,7 +141,8 @@ TEST(GameConfig, TheSimulatorRefusesABadFileBeforeLaunching) {
 
 // A configuration file with other keys and identifiers is what the services then receive.
 TEST(GameConfig, TheLoadedFileIsWhatTheGameUses) {
-    const std::string path = ::testing::TempDir() + "belladora_other_config.json";
+    const std::string path =
+        ::testing::TempDir() + "belladora_other_config_" + std::to_string(::getpid()) + ".json";
     {
         json j = shipped();
         j["appsflyer"]["devKey"] = "ZZsecretDevKeyZZ";

@@ -15,9 +15,7 @@ void expectNear(engine::Vec2 got, engine::Vec2 want, float tol = 0.01f) {
 }
 
 TEST_F(HomeTest, LayoutAtCreation) {
-    std::vector<std::string> names;
-    for (auto& child : sim.screen()->children()) names.push_back(child->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"backgroundSprite", "starsEffect", "playButton"}));
+    expectShownNodes({"backgroundSprite", "starsEffect", "playButton"});
     expectNear(designPos("backgroundSprite"), {384, 512});
     expectNear(designPos("starsEffect"), {384, 512});
     expectNear(designPos("playButton"), kParked);
@@ -70,8 +68,7 @@ TEST_F(HomeTest, PlayTapWorksWhereverTheButtonIs) {
         sim.frames(1);
         EXPECT_GT(node("playButton")->scaleX(), 0.625f);
         sim.up(at.x, at.y);
-        sim.wait(0.6);
-        EXPECT_EQ(sim.screenClass(), "Level_Screen");
+        waitForFade("Level_Screen");
     }
 }
 

@@ -30,10 +30,8 @@ TEST_F(LevelTest, ReachedFromThePlayButtonWithTheBridgeCall) {
         count({{"kind", "bridge"}, {"method", "openURL"}, {"text", "ca-app-pub-3940256099942544/5224354917"}},
               from),
         1u);
-    std::vector<std::string> names;
-    for (auto& child : sim.screen()->children()) names.push_back(child->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"backgroundSprite", "starsEffect", "backButton", "spaSection",
-                                               "makeupSection", "dressUpSection"}));
+    expectShownNodes(
+        {"backgroundSprite", "starsEffect", "backButton", "spaSection", "makeupSection", "dressUpSection"});
     // No upkeep of its own.
     const std::vector<std::string> timers = sim.timers();
     EXPECT_EQ(std::count(timers.begin(), timers.end(), "update"), 0);
@@ -113,8 +111,7 @@ TEST_P(SectionTapTest, ReportsAndOpensItsTarget) {
     ASSERT_GE(sound, 0);
     EXPECT_GT(replace, sound);
     EXPECT_EQ(count({{"kind", "replace"}}, from), 1u);
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), c.target);
+    waitForFade(c.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,8 +165,7 @@ TEST_F(LevelTest, ATouchInsideSeveralElementsRunsEachInOrder) {
                                         "replace SpaScene", "Level 3 : Makeup Screen", "replace MakeUpScene",
                                         "Level 3 : Dress up Screen", "replace DressUpScene"}));
     EXPECT_EQ(count({{"kind", "sound"}, {"file", "Button.mp3"}}, from), 4u);
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "DressUpScene");
+    waitForFade("DressUpScene");
 }
 
 TEST_F(LevelTest, BackImageFadesWithAPulseAndBackKeyLeavesAtOnce) {

@@ -59,8 +59,7 @@ protected:
     void playToStageSelection() {
         sim.wait(1.8);
         tapNode("playButton");
-        sim.wait(0.6);
-        ASSERT_EQ(sim.screenClass(), "Level_Screen");
+        waitForFade("Level_Screen");
     }
 };
 

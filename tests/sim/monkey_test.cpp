@@ -6,8 +6,11 @@
 
 #include <cmath>
 
+#include "engine/director.h"
 #include "engine/sprite.h"
 #include "game/common/look_registry.h"
+#include "game/screens/MakeUpScene.h"
+#include "game/screens/scenes.h"
 #include "hosts/sim/simulator.h"
 #include "sim_support.h"
 
@@ -44,6 +47,44 @@ TEST_F(Monkey, InvariantsHoldAtLaunchAndCatchBrokenValues) {
 
     EXPECT_TRUE(sim::expectedErrorLog("Showing Next Button", "DONE"));
     EXPECT_FALSE(sim::expectedErrorLog("engine", "DONE"));
+}
+
+// The ranges of a screen's dump come from the game: the makeup's desks have three pages of nine items,
+// five phases, nine categories and six tools. The last value of each range passes, one past it fails.
+TEST_F(Monkey, ScreenStateRangesFollowTheGame) {
+    sim::Simulator s;
+    engine::Director::get().replaceScene(game::createMakeUpSceneScene());
+    s.frames(1);
+    auto* makeup = dynamic_cast<MakeUpScene*>(s.screen());
+    ASSERT_NE(makeup, nullptr);
+    struct Case {
+        int MakeUpScene::*field;
+        const char* name;
+        int last;
+        const char* range;
+    } const cases[] = {
+        {&MakeUpScene::lipsPage, "lipsPage", 3, "0..3"},
+        {&MakeUpScene::hairPage, "hairPage", 3, "0..3"},
+        {&MakeUpScene::openCategory, "openCategory", 9, "0..9"},
+    };
+    for (const Case& c : cases) {
+        makeup->*c.field = c.last;
+        EXPECT_TRUE(sim::checkInvariants(s).empty()) << c.name << " " << c.last;
+        makeup->*c.field = c.last + 1;
+        const auto found = sim::checkInvariants(s);
+        EXPECT_TRUE(mentions(found, "state " + std::string(c.name) + " is " + std::to_string(c.last + 1) +
+                                        ", outside " + c.range))
+            << testing::PrintToString(found);
+        makeup->*c.field = 0;
+    }
+    makeup->phase = makeup::Phase::Earrings;
+    makeup->armedTool = makeup::Tool::Lipstick;
+    EXPECT_TRUE(sim::checkInvariants(s).empty());
+    makeup->phase = static_cast<makeup::Phase>(5);
+    makeup->armedTool = static_cast<makeup::Tool>(7);
+    const auto found = sim::checkInvariants(s);
+    EXPECT_TRUE(mentions(found, "state phase is 5, outside 0..4")) << testing::PrintToString(found);
+    EXPECT_TRUE(mentions(found, "state armedTool is 7, outside 0..6")) << testing::PrintToString(found);
 }
 
 TEST_F(Monkey, TwoThousandInputsKeepEveryInvariant) {

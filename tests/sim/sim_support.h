@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +33,23 @@ inline void writeFile(const std::filesystem::path& p, const std::string& text) {
 }
 
 // A fresh folder per test under the test temp folder.
+// The scratch folders this test program made, removed when it ends.
+struct ScratchFolders {
+    std::vector<std::filesystem::path> made;
+    ~ScratchFolders() {
+        std::error_code ignored;
+        for (auto& dir : made) std::filesystem::remove_all(dir, ignored);
+    }
+};
+inline ScratchFolders scratchFolders;
+
 inline std::filesystem::path scratchDir(const std::string& name) {
-    auto dir = std::filesystem::path(testing::TempDir()) / ("belladora_sim_" + name);
+    // The process number keeps test runs of other build folders on the machine out of each other's way.
+    auto dir = std::filesystem::path(testing::TempDir()) /
+               ("belladora_sim_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    scratchFolders.made.push_back(dir);
     return dir;
 }
 

@@ -60,8 +60,7 @@ TEST_F(SpaFlowAdsNeverReady, NextFromTheFirstPageCompletesTheStageAtOnce) {
     EXPECT_EQ(completionSteps(from),
               (std::vector<std::string>{"appsflyer", "adjust", "replace", "Tap_Sound.mp3"}));
     EXPECT_EQ(game::gameConfig().adjustTokenSpa, "p4ch2w");
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
 }
 
 TEST_F(SpaFlow, NextShowsTheInterstitialOnceItsLoadHasCompleted) {
@@ -73,8 +72,7 @@ TEST_F(SpaFlow, NextShowsTheInterstitialOnceItsLoadHasCompleted) {
     tapNode("nextItem");
     EXPECT_EQ(completionSteps(from),
               (std::vector<std::string>{"appsflyer", "adjust", "show", "replace", "Tap_Sound.mp3"}));
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "MakeUpScene");
+    waitForFade("MakeUpScene");
 }
 
 TEST_F(SpaFlow, TheBackKeyLeavesForTheStageSelectionAtOnce) {
@@ -105,8 +103,7 @@ TEST_F(SpaFlow, RestartBuildsAFreshSpa) {
     ASSERT_EQ(replaces.size(), 1u);
     EXPECT_EQ(replaces[0].value("class", ""), "SpaScene");
     EXPECT_EQ(replaces[0].value("transition", ""), "fade");
-    sim.wait(0.6);
-    EXPECT_EQ(sim.screenClass(), "SpaScene");
+    waitForFade("SpaScene");
     EXPECT_EQ(stateInt("page"), 1);
     EXPECT_EQ(opacity("prevArrow"), 50);
 }
@@ -116,12 +113,10 @@ TEST_F(SpaFlow, ThePlayerReachesTheSpaFromTheHomeScreen) {
     ASSERT_EQ(sim.screenClass(), "HelloWorld");
     sim.wait(2.0);
     tapNode("playButton");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "Level_Screen");
+    waitForFade("Level_Screen");
     sim.wait(2.6);
     tapNode("spaSection");
-    sim.wait(0.6);
-    ASSERT_EQ(sim.screenClass(), "SpaScene");
+    waitForFade("SpaScene");
     EXPECT_EQ(stateInt("page"), 1);
     EXPECT_EQ(image("treatmentPages[0].product"), "shop_tray.png");
 

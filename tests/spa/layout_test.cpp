@@ -137,20 +137,11 @@ TEST_F(SpaLayout, MembersDrawInCreationOrderWithinEachZ) {
     std::vector<Expected> want = expectedLayout();
     std::stable_sort(want.begin(), want.end(),
                      [](const Expected& a, const Expected& b) { return a.z < b.z; });
-    std::map<std::string, bool> ours;
-    for (auto& x : want) ours[x.name] = true;
-
-    std::vector<std::string> drawn;
-    for (auto& child : sim.screen()->children())
-        if (ours.count(child->name())) drawn.push_back(child->name());
     std::vector<std::string> expected;
     for (auto& x : want) expected.push_back(x.name);
-    EXPECT_EQ(drawn, expected);
-
     // Nothing else is under the layer but the chrome menu, drawn last.
-    ASSERT_FALSE(sim.screen()->children().empty());
-    EXPECT_EQ(sim.screen()->children().size(), want.size() + 1);
-    EXPECT_EQ(sim.screen()->children().back()->name(), "settingsMenu");
+    expected.push_back("settingsMenu");
+    expectShownNodes(expected);
 }
 
 TEST_F(SpaLayout, StartsOnPageOneWithNothingInHandAndTheChromeClosed) {

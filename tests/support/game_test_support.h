@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -145,6 +146,61 @@ protected:
         if (auto* b = std::get_if<bool>(&*v)) return *b;
         ADD_FAILURE() << key << " is not a flag";
         return false;
+    }
+
+    // The names of the nodes directly under the screen's layer, in drawing order ("" for unnamed ones).
+    std::vector<std::string> shownNodes() const {
+        std::vector<std::string> names;
+        for (auto& child : sim.screen()->children()) names.push_back(child->name());
+        return names;
+    }
+    // The whole list of nodes under the screen's layer, in drawing order: a node the screen shows that
+    // the list lacks, or one the list has that the screen lacks, fails by name before the order is
+    // compared.
+    void expectShownNodes(const std::vector<std::string>& expected) const {
+        const std::vector<std::string> shown = shownNodes();
+        auto count = [](const std::vector<std::string>& v, const std::string& n) {
+            return std::count(v.begin(), v.end(), n);
+        };
+        for (const std::string& n : shown)
+            if (count(shown, n) > count(expected, n))
+                ADD_FAILURE() << sim.screenClass() << " shows a node the list does not have: \"" << n << "\"";
+        for (const std::string& n : expected)
+            if (count(expected, n) > count(shown, n))
+                ADD_FAILURE() << sim.screenClass() << " lacks the node \"" << n << "\"";
+        EXPECT_EQ(shown, expected) << "the nodes of " << sim.screenClass() << " in drawing order";
+    }
+
+    // Steps frame by frame through the scene change a tap or key has just asked for, until input reaches
+    // screens again, and checks by the trace how many frames lay between the request and the new screen
+    // running: a fade of the game's length by default. A changed length fails with both counts rather
+    // than with a screen that is not there yet.
+    static constexpr int kFadeFrames = 31;  // 0.5 s at 60 frames a second, and the frame that starts it
+    void waitForFade(const std::string& toClass = "", int expectedFrames = kFadeFrames) {
+        const std::vector<std::string>& lines = sim.traceLines();
+        size_t asked = lines.size();
+        for (size_t i = lines.size(); i-- > 0;)
+            if (lines[i].find("\"kind\":\"replace\"") != std::string::npos) {
+                asked = i;
+                break;
+            }
+        ASSERT_LT(asked, lines.size()) << "no change of screen was asked for";
+        engine::Director& d = engine::Director::get();
+        for (int guard = 0; d.inputBlocked() && guard < 10 * expectedFrames + 60; ++guard) sim.frames(1);
+        const nlohmann::json request = nlohmann::json::parse(sim.traceLines()[asked]);
+        for (size_t i = asked + 1; i < sim.traceLines().size(); ++i) {
+            const nlohmann::json r = nlohmann::json::parse(sim.traceLines()[i]);
+            if (r.value("kind", "") != "running") continue;
+            const int frames = r.value("f", 0) - request.value("f", 0);
+            EXPECT_EQ(frames, expectedFrames) << "the change of screen to " << r.value("class", "")
+                                              << " took " << frames << " frames, expected " << expectedFrames;
+            if (!toClass.empty()) {
+                ASSERT_EQ(r.value("class", ""), toClass);
+                ASSERT_EQ(sim.screenClass(), toClass);
+            }
+            return;
+        }
+        ADD_FAILURE() << "no screen came after the change asked for at frame " << request.value("f", 0);
     }
 
     // Where the trace stands now, for reading only what a step writes.

@@ -1,7 +1,5 @@
-// Positions and z-orders of the character's images, and the item file naming of the wardrobe.
+// Positions and z-orders of the character's images, and putting a chosen item on them.
 #include "game/screens/dressup/character_layers.h"
-
-#include <cstdio>
 
 namespace game::dressup {
 
@@ -26,16 +24,12 @@ const std::array<CharacterLayer, 15> kCharacterLayers = {{
     {&CS::bagSprite, "bagSprite", "dressup_bag_01.png", 461.8717f, 562.9164f, 7, false, false},
 }};
 
-std::string itemFile(const char* prefix, int item) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%02d", item);
-    return std::string(prefix) + number + ".png";
-}
-
-void showRegistryItem(engine::Sprite* sprite, int value, const char* prefix, int maxItem) {
-    if (value < 1 || value > maxItem) return;
+void showRegistryItem(engine::Sprite* sprite, Look look) {
+    const LookCategory& items = lookCategory(look);
+    const int value = *items.value;
+    if (value < 1 || value > items.items) return;
     sprite->setVisible(true);
-    sprite->setTexture(itemFile(prefix, value));
+    sprite->setTexture(items.dressUpPicture.file(value));
 }
 
 }  // namespace game::dressup

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/sprite.h"
+#include "game/common/look_catalogue.h"
 
 namespace game::dressup {
 
@@ -41,11 +42,8 @@ struct CharacterLayer {
 // and the dress; it is not part of the character.
 extern const std::array<CharacterLayer, 15> kCharacterLayers;
 
-// Item image of a category: itemFile("dressup_hair_", 5) is "dressup_hair_05.png".
-std::string itemFile(const char* prefix, int item);
-
-// A registry value inside 1..maxItem puts that item on the sprite and shows it; anything else leaves the
-// sprite as it was.
-void showRegistryItem(engine::Sprite* sprite, int value, const char* prefix, int maxItem);
+// The category's registry value inside 1..items puts that item's dress-up picture on the sprite and shows
+// it; anything else leaves the sprite as it was.
+void showRegistryItem(engine::Sprite* sprite, Look look);
 
 }  // namespace game::dressup

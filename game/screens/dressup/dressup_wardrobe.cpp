@@ -4,8 +4,7 @@
 #include "engine/particles.h"
 #include "game/app/ads_and_events.h"
 #include "game/app/game_config.h"
-#include "game/common/design_frame.h"
-#include "game/common/look_registry.h"
+#include "game/common/look_catalogue.h"
 #include "game/common/sounds.h"
 #include "game/screens/DressUpScene.h"
 #include "game/screens/scenes.h"
@@ -16,32 +15,26 @@ struct DressUpScene::WardrobeCategory {
     engine::Sprite* DressUpScene::*sprite;
     int DressUpScene::*index;
     int DressUpScene::*chosen;
-    int items;
-    const char* filePrefix;
-    int* registry;
+    game::Look look;
     void (DressUpScene::*effect)();
 };
 
 // In the order the touch-ended handler tests the buttons.
 const std::array<DressUpScene::WardrobeCategory, 8>& DressUpScene::wardrobeCategories() {
     using D = DressUpScene;
+    using game::Look;
     static const std::array<WardrobeCategory, 8> kCategories = {{
-        {&D::hairButton, &D::hairSprite, &D::hairIndex, &D::hairChosen, 9, "dressup_hair_", &BRIDGE_DU_HAIR,
-         &D::Particalhair},
-        {&D::dressButton, &D::dressSprite, &D::dressIndex, &D::dressChosen, 10, "dressup_dress_",
-         &BRIDGE_DU_DRESS, &D::Particaldress},
-        {&D::earringsButton, &D::earringsSprite, &D::earringsIndex, &D::earringsChosen, 10,
-         "dressup_earings_", &BRIDGE_DU_EARING, &D::Particalearring},
-        {&D::necklaceButton, &D::necklaceSprite, &D::necklaceIndex, &D::necklaceChosen, 10,
-         "dressup_necklace_", &BRIDGE_DU_NECKLESS, &D::ParticalNeckless},
-        {&D::stockingsButton, &D::stockingsSprite, &D::stockingsIndex, &D::stockingsChosen, 8,
-         "dressup_stockings_", &BRIDGE_DU_STOCKINGS, &D::ParticalShoe},
-        {&D::shoesButton, &D::shoesSprite, &D::shoesIndex, &D::shoesChosen, 10, "dressup_shoes_",
-         &BRIDGE_DU_SHOE, &D::ParticalShoe},
-        {&D::bagButton, &D::bagSprite, &D::bagIndex, &D::bagChosen, 10, "dressup_bag_", &BRIDGE_DU_BAG,
-         &D::ParticalBag},
-        {&D::gloveButton, &D::gloveSprite, &D::gloveIndex, &D::gloveChosen, 10, "dressup_glove_",
-         &BRIDGE_DU_GLOVE, &D::Particalbreclet},
+        {&D::hairButton, &D::hairSprite, &D::hairIndex, &D::hairChosen, Look::DressUpHair, &D::Particalhair},
+        {&D::dressButton, &D::dressSprite, &D::dressIndex, &D::dressChosen, Look::Dress, &D::Particaldress},
+        {&D::earringsButton, &D::earringsSprite, &D::earringsIndex, &D::earringsChosen, Look::DressUpEarrings,
+         &D::Particalearring},
+        {&D::necklaceButton, &D::necklaceSprite, &D::necklaceIndex, &D::necklaceChosen, Look::Necklace,
+         &D::ParticalNeckless},
+        {&D::stockingsButton, &D::stockingsSprite, &D::stockingsIndex, &D::stockingsChosen, Look::Stockings,
+         &D::ParticalShoe},
+        {&D::shoesButton, &D::shoesSprite, &D::shoesIndex, &D::shoesChosen, Look::Shoes, &D::ParticalShoe},
+        {&D::bagButton, &D::bagSprite, &D::bagIndex, &D::bagChosen, Look::Bag, &D::ParticalBag},
+        {&D::gloveButton, &D::gloveSprite, &D::gloveIndex, &D::gloveChosen, Look::Glove, &D::Particalbreclet},
     }};
     return kCategories;
 }
@@ -68,9 +61,8 @@ void DressUpScene::showWardrobePage(int page) {
     float firstX = page == 0 ? 692 : 2000;
     float secondX = page == 0 ? 2000 : 692;
     for (int slot = 0; slot < 4; ++slot) {
-        float y = visibleSize.height / game::kDesignHeight * kSlotY[slot];
-        firstPage[slot]->setPosition(visibleSize.width / game::kDesignWidth * firstX, y);
-        secondPage[slot]->setPosition(visibleSize.width / game::kDesignWidth * secondX, y);
+        firstPage[slot]->setPosition(design(firstX, kSlotY[slot]));
+        secondPage[slot]->setPosition(design(secondX, kSlotY[slot]));
     }
     wardrobePage = page;
     upButton->setOpacity(page == 0 ? 100 : 255);
@@ -93,6 +85,7 @@ void DressUpScene::onTouchEnded(const engine::Touch& touch) {
 void DressUpScene::runItemCycle(const WardrobeCategory& category) {
     engine::Sprite* sprite = this->*category.sprite;
     int& index = this->*category.index;
+    const game::LookCategory& items = game::lookCategory(category.look);
 
     pulse(this->*category.button);
     sprite->setVisible(true);
@@ -100,11 +93,11 @@ void DressUpScene::runItemCycle(const WardrobeCategory& category) {
     this->*category.chosen = 1;
     // Runs before the new item is shown, so the eighth category's first tap already completes the stage.
     showNextButton();
-    if (index > category.items) index = 1;
-    sprite->setTexture(game::dressup::itemFile(category.filePrefix, index));
+    if (index > items.items) index = 1;
+    sprite->setTexture(items.dressUpPicture.file(index));
     (this->*category.effect)();
-    Item_Sound();
-    *category.registry = index;
+    game::playGameSound(items.sound);
+    *items.value = index;
 }
 
 void DressUpScene::pulse(engine::Sprite* button) {
@@ -125,8 +118,7 @@ void DressUpScene::showNextButton() {
 
 void DressUpScene::addEffect(const char* file, float x, float y) {
     auto effect = engine::ParticleSystem::create(file);
-    effect->setPosition(visibleSize.width / game::kDesignWidth * x,
-                        visibleSize.height / game::kDesignHeight * y);
+    effect->setPosition(design(x, y));
     // The second call wins: the effect ends up uniformly scaled by the height factor.
     effect->setScale(frameScaleX);
     effect->setScale(frameScaleY);

@@ -1,9 +1,11 @@
 // The makeup screen's nine categories as one table: the buttons that open each desk, its thumbnails,
-// page counter and neighbours, how an item goes on the face, and the look variable it writes.
+// page counter and neighbours, and how an item goes on the face. What the items are (how many, their
+// pictures, their sound, the look variable they write) is the category's row of the look catalogue.
 #pragma once
 
 #include <array>
 
+#include "game/common/look_catalogue.h"
 #include "game/screens/MakeUpScene.h"
 #include "game/screens/makeup/makeup_items.h"
 
@@ -11,15 +13,6 @@ namespace makeup {
 
 using SpriteMember = engine::Sprite* MakeUpScene::*;
 using ItemsMember = MakeUpScene::ItemSprites MakeUpScene::*;
-
-// A numbered picture family: prefix + "01" .. ".png". Items past `pictures` show picture `standIn`.
-struct Pictures {
-    const char* prefix = nullptr;
-    int pictures = 0;
-    int standIn = 0;
-
-    int pictureOf(int item) const { return item <= pictures ? item : standIn; }
-};
 
 // How the armed tool comes back to rest when the touch ends.
 struct Settle {
@@ -31,6 +24,8 @@ struct Settle {
 
 struct CategoryRow {
     Category number = kNoCategory;
+    // Item count, pictures, sound and registry variable.
+    game::Look look = game::Look::Hair;
     // Hair and eye lenses answer in every phase; the others only while their phase is shown.
     bool everyPhase = false;
     Phase phase = Phase::HairAndLenses;
@@ -42,9 +37,9 @@ struct CategoryRow {
 
     ItemsMember thumbs = nullptr;
     const char* thumbsName = nullptr;
-    Pictures thumbPictures{};
     int thumbZ = 0;
     int MakeUpScene::*page = nullptr;
+    const char* pageName = nullptr;  // the counter's member name, for the dump
     // Where removed thumbnails of the top row wait, and the lipstick's ninth that waits lower.
     float removedTopY = 0;
     bool ninthWaitsLow = false;
@@ -54,7 +49,6 @@ struct CategoryRow {
     // Overlay categories: one prepared overlay per item, shown as the touch begins.
     ItemsMember overlays = nullptr;
     const char* overlaysName = nullptr;
-    Pictures overlayPictures{};
     float overlayX = 0, overlayY = 0;
     int MakeUpScene::*choice = nullptr;
     SpriteMember base = nullptr;
@@ -65,10 +59,9 @@ struct CategoryRow {
 
     // Picture categories: the face sprite's picture is swapped where the touch ends.
     SpriteMember face = nullptr;
-    Pictures facePictures{};
     bool sparkles = false;
 
-    int* registry = nullptr;
+    const game::LookCategory& catalogue() const { return game::lookCategory(look); }
 };
 
 // The nine rows, by category number.

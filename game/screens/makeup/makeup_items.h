@@ -1,20 +1,12 @@
-// The makeup screen's states, item image names and the desk column's row geometry.
+// The makeup screen's states and the desk column's row geometry.
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include "game/common/look_catalogue.h"
 
 namespace makeup {
 
-// "makeup_hair_" and 5 give "makeup_hair_05.png".
-inline std::string itemFile(const char* prefix, int n) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", n);
-    return std::string(prefix) + number + ".png";
-}
-
-// Items 1, 4, 7 take the top row, 2, 5, 8 the middle and 3, 6, 9 the bottom.
-inline int rowOf(int item) { return (item - 1) % 3; }
+// Items 1, 4, 7, 10 take the top row, 2, 5, 8 the middle and 3, 6, 9 the bottom.
+inline int rowOf(int item) { return (item - 1) % game::kItemsPerPage; }
 inline float rowY(int item) {
     constexpr float ys[3] = {700, 525, 340};
     return ys[rowOf(item)];
@@ -24,9 +16,6 @@ inline float rowY(int item) {
 constexpr float kParkedX = 1200;
 constexpr float kThumbParkedX = kParkedX;
 constexpr float kThumbShownX = 710;
-
-constexpr int kItems = 9;
-constexpr int kPages = 3;
 
 // Category numbers as openCategory uses them.
 enum Category {

@@ -9,8 +9,6 @@
 #include "game/screens/makeup/makeup_categories.h"
 #include "game/screens/scenes.h"
 
-using makeup::itemFile;
-
 namespace {
 
 constexpr float kSettleTime = 0.2f;
@@ -18,7 +16,6 @@ constexpr float kSettleTime = 0.2f;
 }  // namespace
 
 void MakeUpScene::Tool_Sound() { game::playGameSound("Tap_Sound.mp3"); }
-void MakeUpScene::Items_Sounds() { game::playGameSound("MakeUp_Items.mp3"); }
 void MakeUpScene::TapSound2() { game::TapSound2(); }
 
 bool MakeUpScene::hit(const engine::Node* node) const {
@@ -35,17 +32,18 @@ void MakeUpScene::chooseOverlay(const makeup::CategoryRow& row) {
     ItemSprites& thumbs = this->*row.thumbs;
     ItemSprites& overlays = this->*row.overlays;
     int& choice = this->*row.choice;
-    for (int i = 1; i <= makeup::kItems; ++i) {
+    const game::LookCategory& items = row.catalogue();
+    for (int i = 1; i <= items.items; ++i) {
         if (!hit(thumbs[i])) continue;
         choice = i;
-        Items_Sounds();
-        if (!row.recordsEveryTouch) *row.registry = i;
+        game::playGameSound(items.sound);
+        if (!row.recordsEveryTouch) *items.value = i;
     }
     // Re-applied on every touch while the desk is open, hit or not.
-    if (choice < 1 || choice > makeup::kItems) return;
+    if (choice < 1 || choice > items.items) return;
     if (row.base) (this->*row.base)->setVisible(false);
-    for (int i = 1; i <= makeup::kItems; ++i) overlays[i]->setVisible(i == choice);
-    if (row.recordsEveryTouch) *row.registry = choice;
+    for (int i = 1; i <= items.items; ++i) overlays[i]->setVisible(i == choice);
+    if (row.recordsEveryTouch) *items.value = choice;
 }
 
 bool MakeUpScene::onTouchBegan(const engine::Touch& touch) {
@@ -65,20 +63,17 @@ bool MakeUpScene::onTouchBegan(const engine::Touch& touch) {
     return true;
 }
 
-void MakeUpScene::onTouchMoved(const engine::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.getLocation());
-}
-
 void MakeUpScene::swapFacePicture(const makeup::CategoryRow& row) {
+    const game::LookCategory& items = row.catalogue();
     const int page = this->*row.page;
-    if (page < 1 || page > makeup::kPages) return;
+    if (page < 1 || page > items.pages()) return;
     ItemSprites& thumbs = this->*row.thumbs;
-    for (int i = 1; i <= makeup::kItems; ++i) {
+    for (int i = 1; i <= items.items; ++i) {
         if (!hit(thumbs[i])) continue;
-        (this->*row.face)->setTexture(itemFile(row.facePictures.prefix, row.facePictures.pictureOf(i)));
+        (this->*row.face)->setTexture(items.makeupPicture.file(i));
         if (row.sparkles) Particaleyes();
-        Items_Sounds();
-        *row.registry = i;
+        game::playGameSound(items.sound);
+        *items.value = i;
     }
 }
 

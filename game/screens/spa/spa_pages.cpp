@@ -19,14 +19,14 @@ struct ArrowTurn {
 };
 
 // By the new pageIndex, 1 to 5.
-constexpr ArrowTurn kForward[6] = {
+constexpr ArrowTurn kForward[SpaScene::kPages] = {
     {nullptr, kUnchanged, kUnchanged},       {&SpaScene::Remove_Phase_1, 255, 255},
     {&SpaScene::Remove_Phase_2, 255, 255},   {&SpaScene::Remove_Phase_3, 255, 255},
     {&SpaScene::Remove_Phase_3_1, 255, 255}, {&SpaScene::Remove_Phase_4, 255, 100},
 };
 
 // By the new pageIndex, 0 to 4.
-constexpr ArrowTurn kBackward[5] = {
+constexpr ArrowTurn kBackward[SpaScene::kPages - 1] = {
     {&SpaScene::Return_Phase_1, 100, 255},        {&SpaScene::Return_Phase_2, kUnchanged, 255},
     {&SpaScene::Return_Phase_3, kUnchanged, 255}, {&SpaScene::Return_Phase_3_1, kUnchanged, 255},
     {&SpaScene::Return_Phase_4, kUnchanged, 255},
@@ -49,8 +49,8 @@ void SpaScene::pressNextArrow() {
     ++pageIndex;
     squash(nextArrow);
     // Past the last page the press only squashes the arrow.
-    if (pageIndex > 5) {
-        pageIndex = 5;
+    if (pageIndex > kPages - 1) {
+        pageIndex = kPages - 1;
         return;
     }
     const ArrowTurn& turn = kForward[pageIndex];
