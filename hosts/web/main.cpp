@@ -17,6 +17,7 @@
 #include "engine/draw_list.h"
 #include "host/host.h"
 #include "host/sdl/overlays.h"
+#include "hosts/web/pack_wait.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ struct Web {
     int framesPerStep = 0;  // with a script: this many frames each animation frame (0: the clock's pace)
     double last = 0, owed = 0;
     bool firstDrawn = false;
+    webhost::PackWait packs;  // the screens' packs still downloading: input held, no steps
 };
 
 Web* web = nullptr;
@@ -126,6 +128,12 @@ void step() {
     SDL_PumpEvents();  // input comes from the page; SDL's own queue only needs draining
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (web->session.ended()) return;
+    if (!web->packs.beforeStep(bool(web->script))) {
+        web->last = now;  // the time spent waiting is not owed
+        web->owed = 0;
+        web->trace.flush();
+        return;
+    }
 
     int frames = 0;
     if (web->script && web->framesPerStep > 0) {
@@ -142,6 +150,7 @@ void step() {
             web->session.frame();
             continue;
         }
+        if (i > 0 && !web->packs.ready()) break;  // a screen of the script waits for its packs too
         std::string error;
         const host::ScriptPlayer::Played played = web->script->playFrame(web->session, error);
         if (played == host::ScriptPlayer::Played::Frame) continue;
@@ -175,22 +184,28 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void belladora_touch(int type, float x, float y) {
     if (!web || web->script) return;
     const engine::Vec2 p = mapping().windowToDesign(x, y);
-    if (type == 0) web->session.userDown(p.x, p.y);
-    if (type == 1) web->session.userMove(p.x, p.y);
-    if (type == 2) web->session.userUp(p.x, p.y);
+    web->packs.input([type, p] {
+        if (type == 0) web->session.userDown(p.x, p.y);
+        if (type == 1) web->session.userMove(p.x, p.y);
+        if (type == 2) web->session.userUp(p.x, p.y);
+    });
     web->trace.flush();
 }
 
 // The browser's back and Escape are the phone's back key; 1 is the menu key.
 EMSCRIPTEN_KEEPALIVE void belladora_key(int which) {
-    if (!web || web->script || web->session.interstitialShowing()) return;
-    web->session.key(which == 1 ? "menu" : "back");
+    if (!web || web->script) return;
+    web->packs.input([which] {
+        if (!web->session.interstitialShowing()) web->session.key(which == 1 ? "menu" : "back");
+    });
     web->trace.flush();
 }
 
 EMSCRIPTEN_KEEPALIVE void belladora_background() {
-    if (!web || web->script || web->session.inBackground()) return;
-    web->session.background();
+    if (!web || web->script) return;
+    web->packs.input([] {
+        if (!web->session.inBackground()) web->session.background();
+    });
     web->trace.flush();
 }
 
@@ -198,8 +213,10 @@ EMSCRIPTEN_KEEPALIVE void belladora_foreground() {
     if (!web) return;
     web->last = emscripten_get_now();  // no catching up on the time spent hidden
     web->owed = 0;
-    if (web->script || !web->session.inBackground()) return;
-    web->session.foreground();
+    if (web->script) return;
+    web->packs.input([] {
+        if (web->session.inBackground()) web->session.foreground();
+    });
     web->trace.flush();
 }
 
