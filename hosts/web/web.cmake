@@ -38,6 +38,8 @@ set_target_properties(belladora-web PROPERTIES
   OUTPUT_NAME belladora SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BELLADORA_SITE_DIR}")
 target_link_options(belladora-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sUSE_SDL=0 -sMAX_WEBGL_VERSION=1 -sMIN_WEBGL_VERSION=1
+  # Turning on every WebGL extension took a third of the renderer's start; SDL asks for what it uses.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
   -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot
