@@ -243,8 +243,12 @@ void makeRenderer(void*) {
     // keys reach the page.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
-    web->window =
-        SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 768, 1024, 0);
+    // Made at the canvas's size, so that its drawing buffer is not made twice (a resize of a WebGL
+    // canvas costs as much as making it).
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    web->window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   std::max(w, 1), std::max(h, 1), 0);
     if (web->window)
         web->renderer =
             SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -252,7 +256,7 @@ void makeRenderer(void*) {
         showError(std::string("cannot draw in this browser (WebGL): ") + SDL_GetError());
         return;
     }
-    // SDL sized the canvas for its window: the page sizes it back to the screen's.
+    // Should the screen have changed meanwhile, the page sizes the canvas again.
     EM_ASM({ window.dispatchEvent(new Event('resize')); });
     emscripten_async_call(startSound, nullptr, 0);
 }

@@ -28,8 +28,8 @@ file(COPY /usr/include/nlohmann DESTINATION "${json_include}")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${json_include}")
 
-# What the wasm costs to download (docs/performance.md, hosts/web/wasm-sizes.sh): -O2 is as fast as
-# -O3 here and smaller; -Oz is smaller still but slower per frame. Without catching, a thrown exception
+# What the wasm costs to download (docs/performance.md, hosts/web/wasm-sizes.sh): -O2 is smaller than
+# -O3; -Oz is smaller still but optimises for size over the frames' speed. Without catching, a thrown exception
 # stops the game as an uncaught one does: the only catch, the configuration reader's, never runs in the
 # browser, whose configuration is the built-in one.
 set(BELLADORA_WEB_OPT "-O2" CACHE STRING "optimisation level of the browser build")

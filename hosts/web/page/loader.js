@@ -87,6 +87,16 @@
   window.belladoraPackReady = name => (ready.has(name) ? 1 : 0);
   window.belladoraWaiting = on => { waiting.hidden = !on; };
 
+  // SDL asks every shader's compile status as it makes its renderer, and each answer waits for that
+  // compile to finish; most of them are never used. A shader that failed still fails its program's
+  // link, which SDL checks, so the page answers the compile question without waiting.
+  if (window.WebGLRenderingContext) {
+    const proto = WebGLRenderingContext.prototype, ask = proto.getShaderParameter;
+    proto.getShaderParameter = function (shader, name) {
+      return name === this.COMPILE_STATUS ? true : ask.call(this, shader, name);
+    };
+  }
+
   // Called by page.js on the Module it hands to belladora.js.
   window.belladoraLoader = {
     attach(Module) {
