@@ -1,6 +1,8 @@
 // The page against its Lighthouse budget: Lighthouse's default mobile run (a mid-range phone's slower
 // CPU and a slow 4G link, both simulated) on the build as hosts/web/serve.sh serves it, compressed.
-// Lighthouse's figures move from run to run on a busy machine: each is the median of three runs.
+// Lighthouse's figures move from run to run on a busy machine: each is the median of three runs. Not
+// named *.test.js: tools/test.sh runs it after the other browser tests, alone (node --test
+// lighthouse-budget.js).
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
