@@ -44,8 +44,10 @@ async function serve() {
 // blocking time.
 function lighthouse(url, out) {
   const bin = path.join(__dirname, 'node_modules', 'lighthouse', 'cli', 'index.js');
+  // The audio service in the browser's own process, as Chrome on Android runs it: started in a process
+  // of its own, as desktop Chrome does, it costs the page's first sound 70 ms more on this machine.
   const flags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                 '--mute-audio'];
+                 '--mute-audio', '--disable-features=AudioServiceOutOfProcess'];
   return new Promise((resolve, reject) => {
     execFile(process.execPath, [bin, url, '--quiet', '--output=json', `--output-path=${out}`,
                                 `--chrome-flags=${flags.join(' ')}`],

@@ -100,8 +100,6 @@
   // Called by page.js on the Module it hands to belladora.js.
   window.belladoraLoader = {
     attach(Module) {
-      // SDL's sound uses this context when there is one (index.html made it before the first paint).
-      if (window.belladoraAudioContext) Module.SDL2 = {audioContext: window.belladoraAudioContext};
       Module.instantiateWasm = (imports, receive) => {
         const streamed = WebAssembly.instantiateStreaming
           ? wasm.then(r => WebAssembly.instantiateStreaming(r, imports))
