@@ -64,7 +64,7 @@ struct Web {
     int framesPerStep = 0;  // with a script: this many frames each animation frame (0: the clock's pace)
     double last = 0, owed = 0;
     bool firstDrawn = false;
-    bool launched = false;  // input before the launch has no game to go to
+    bool launched = false;  // until frame 0 is drawn, input has no game to go to (the loading card shows)
     game::GameConfig config;
     engine::DrawList firstList;  // the home screen's textures, uploaded one a task before frame 0
     size_t firstUploaded = 0;
@@ -194,6 +194,7 @@ void uploadFirstTextures(void*) {
     }
     web->firstList = engine::DrawList();
     draw();  // frame 0: the home screen as launched
+    web->launched = true;
     web->last = emscripten_get_now();
     emscripten_set_main_loop(step, 0, 0);
 }
@@ -219,7 +220,6 @@ void launchGame(void*) {
         return true;
     });
     web->session.launch(launch, web->config);
-    web->launched = true;
     web->trace.flush();
     engine::Director::get().buildDrawList(web->firstList);
     emscripten_async_call(uploadFirstTextures, nullptr, 0);
