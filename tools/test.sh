@@ -38,10 +38,11 @@ cmake --build --preset web -j "$jobs"
 cmake --build --preset web --target native-sim -j "$jobs"
 web_status=0
 (cd tests/web && node --test) | tee "$log" || web_status=$?
-web_pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-web_fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-web_pass=${web_pass:-0}
-web_fail=${web_fail:-0}
+# Lighthouse's budget after the other browser tests, on its own: its figures are the page's CPU time,
+# which tests running beside it would inflate.
+(cd tests/web && node --test lighthouse-budget.js) | tee -a "$log" || web_status=$?
+web_pass=$(awk '/^# pass [0-9]+$/ { n += $3 } END { print n + 0 }' "$log")
+web_fail=$(awk '/^# fail [0-9]+$/ { n += $3 } END { print n + 0 }' "$log")
 if [ "$web_status" -ne 0 ] && [ "$web_fail" -eq 0 ]; then web_fail=1; fi  # the runner itself failed
 echo "web: $web_pass passed, $web_fail failed"
 total=$((total + web_pass))

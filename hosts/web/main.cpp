@@ -17,6 +17,7 @@
 #include "engine/draw_list.h"
 #include "host/host.h"
 #include "host/sdl/overlays.h"
+#include "hosts/web/pack_wait.h"
 
 namespace {
 
@@ -63,6 +64,11 @@ struct Web {
     int framesPerStep = 0;  // with a script: this many frames each animation frame (0: the clock's pace)
     double last = 0, owed = 0;
     bool firstDrawn = false;
+    bool launched = false;  // until frame 0 is drawn, input has no game to go to (the loading card shows)
+    game::GameConfig config;
+    engine::DrawList firstList;  // the home screen's textures, uploaded one a task before frame 0
+    size_t firstUploaded = 0;
+    webhost::PackWait packs;  // the screens' packs still downloading: input held, no steps
 };
 
 Web* web = nullptr;
@@ -126,6 +132,12 @@ void step() {
     SDL_PumpEvents();  // input comes from the page; SDL's own queue only needs draining
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (web->session.ended()) return;
+    if (!web->packs.beforeStep(bool(web->script))) {
+        web->last = now;  // the time spent waiting is not owed
+        web->owed = 0;
+        web->trace.flush();
+        return;
+    }
 
     int frames = 0;
     if (web->script && web->framesPerStep > 0) {
@@ -142,6 +154,7 @@ void step() {
             web->session.frame();
             continue;
         }
+        if (i > 0 && !web->packs.ready()) break;  // a screen of the script waits for its packs too
         std::string error;
         const host::ScriptPlayer::Played played = web->script->playFrame(web->session, error);
         if (played == host::ScriptPlayer::Played::Frame) continue;
@@ -165,6 +178,89 @@ void step() {
     web->trace.flush();
 }
 
+// The start-up after the renderer, cut into short tasks so that a phone's slower CPU never sees one long
+// freeze: the sound, the launch, one texture of the home screen at a time, then frame 0 and the loop.
+void uploadFirstTextures(void*) {
+    engine::sdl::QuadPainter& painter = web->backend->painter();
+    const size_t before = painter.uploads();
+    const std::vector<engine::DrawQuad>& quads = web->firstList.quads;
+    while (web->firstUploaded < quads.size() && painter.uploads() == before) {
+        const engine::DrawQuad& q = quads[web->firstUploaded++];
+        if (q.texture) painter.textureFor(q.texture);
+    }
+    if (web->firstUploaded < quads.size()) {
+        emscripten_async_call(uploadFirstTextures, nullptr, 0);
+        return;
+    }
+    web->firstList = engine::DrawList();
+    draw();  // frame 0: the home screen as launched
+    web->launched = true;
+    web->last = emscripten_get_now();
+    emscripten_set_main_loop(step, 0, 0);
+}
+
+void launchGame(void*) {
+    host::LaunchOptions launch;
+    launch.assets = "/assets";
+    launch.particles = true;
+    // A script plays as in the simulator, where a shown interstitial closes at once, so its records match
+    // the simulator's frame for frame; a person gets the desktop's stand-in, closed by a tap or after 3 s.
+    launch.ads.interstitialClosesAtOnce = bool(web->script);
+    launch.interstitialFrames = web->script ? 0 : kInterstitialFrames;
+    launch.backend = web->backend.get();
+    web->session.setSink(&web->trace);
+    // A script's screenshot lines: the picture as drawn in the canvas, handed to the page by name.
+    web->session.setScreenshotWriter([](const std::string& path, std::string&) {
+        draw(false);
+        EM_ASM(
+            {
+                if (window.belladoraShot) window.belladoraShot(UTF8ToString($0));
+            },
+            path.c_str());
+        return true;
+    });
+    web->session.launch(launch, web->config);
+    web->trace.flush();
+    engine::Director::get().buildDrawList(web->firstList);
+    emscripten_async_call(uploadFirstTextures, nullptr, 0);
+}
+
+void startSound(void*) {
+    // Browsers start sound only after a touch; the page resumes the audio context then.
+    web->audio = std::make_unique<engine::sdl::SdlAudio>();
+    web->backend = std::make_unique<engine::sdl::SdlBackend>(web->renderer, web->audio.get());
+    web->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
+    emscripten_async_call(launchGame, nullptr, 0);
+}
+
+void makeRenderer(void*) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        showError(std::string("cannot start: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The page hands over pointers and keys itself; SDL's keyboard stays on the canvas so the page's
+    // keys reach the page.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
+    // Made at the canvas's size, so that its drawing buffer is not made twice (a resize of a WebGL
+    // canvas costs as much as making it).
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    web->window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   std::max(w, 1), std::max(h, 1), 0);
+    if (web->window)
+        web->renderer =
+            SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!web->renderer) {
+        showError(std::string("cannot draw in this browser (WebGL): ") + SDL_GetError());
+        return;
+    }
+    // Should the screen have changed meanwhile, the page sizes the canvas again.
+    EM_ASM({ window.dispatchEvent(new Event('resize')); });
+    emscripten_async_call(startSound, nullptr, 0);
+}
+
 }  // namespace
 
 // Called by the page. A script is the only input while it plays.
@@ -173,39 +269,47 @@ extern "C" {
 // The first pointer on the canvas (a finger or the mouse's left button): 0 down, 1 move, 2 up, at a
 // point of the canvas's box in CSS pixels.
 EMSCRIPTEN_KEEPALIVE void belladora_touch(int type, float x, float y) {
-    if (!web || web->script) return;
+    if (!web || !web->launched || web->script) return;
     const engine::Vec2 p = mapping().windowToDesign(x, y);
-    if (type == 0) web->session.userDown(p.x, p.y);
-    if (type == 1) web->session.userMove(p.x, p.y);
-    if (type == 2) web->session.userUp(p.x, p.y);
+    web->packs.input([type, p] {
+        if (type == 0) web->session.userDown(p.x, p.y);
+        if (type == 1) web->session.userMove(p.x, p.y);
+        if (type == 2) web->session.userUp(p.x, p.y);
+    });
     web->trace.flush();
 }
 
 // The browser's back and Escape are the phone's back key; 1 is the menu key.
 EMSCRIPTEN_KEEPALIVE void belladora_key(int which) {
-    if (!web || web->script || web->session.interstitialShowing()) return;
-    web->session.key(which == 1 ? "menu" : "back");
+    if (!web || !web->launched || web->script) return;
+    web->packs.input([which] {
+        if (!web->session.interstitialShowing()) web->session.key(which == 1 ? "menu" : "back");
+    });
     web->trace.flush();
 }
 
 EMSCRIPTEN_KEEPALIVE void belladora_background() {
-    if (!web || web->script || web->session.inBackground()) return;
-    web->session.background();
+    if (!web || !web->launched || web->script) return;
+    web->packs.input([] {
+        if (!web->session.inBackground()) web->session.background();
+    });
     web->trace.flush();
 }
 
 EMSCRIPTEN_KEEPALIVE void belladora_foreground() {
-    if (!web) return;
+    if (!web || !web->launched) return;
     web->last = emscripten_get_now();  // no catching up on the time spent hidden
     web->owed = 0;
-    if (web->script || !web->session.inBackground()) return;
-    web->session.foreground();
+    if (web->script) return;
+    web->packs.input([] {
+        if (web->session.inBackground()) web->session.foreground();
+    });
     web->trace.flush();
 }
 
 // The screen as a PNG of the design frame at /tmp/screen.png, for the page's picture button; 0 on success.
 EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
-    if (!web) return 1;
+    if (!web || !web->launched) return 1;
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
     std::string error;
@@ -231,9 +335,8 @@ int main(int argc, char** argv) {
         if (a == "--frames-per-step" && i + 1 < argc)
             web->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);
     }
-    game::GameConfig config;
     std::string error;
-    if (!host::loadConfig("", config, error)) {
+    if (!host::loadConfig("", web->config, error)) {
         showError(error);
         return 1;
     }
@@ -247,52 +350,8 @@ int main(int argc, char** argv) {
         web->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
     }
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        showError(std::string("cannot start: ") + SDL_GetError());
-        return 1;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    // The page hands over pointers and keys itself; SDL's keyboard stays on the canvas so the page's
-    // keys reach the page.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
-    web->window =
-        SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 768, 1024, 0);
-    if (web->window)
-        web->renderer =
-            SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!web->renderer) {
-        showError(std::string("cannot draw in this browser (WebGL): ") + SDL_GetError());
-        return 1;
-    }
-    // Browsers start sound only after a touch; the page resumes the audio context then.
-    web->audio = std::make_unique<engine::sdl::SdlAudio>();
-    web->backend = std::make_unique<engine::sdl::SdlBackend>(web->renderer, web->audio.get());
-    web->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
-
-    host::LaunchOptions launch;
-    launch.assets = "/assets";
-    launch.particles = true;
-    // A script plays as in the simulator, where a shown interstitial closes at once, so its records match
-    // the simulator's frame for frame; a person gets the desktop's stand-in, closed by a tap or after 3 s.
-    launch.ads.interstitialClosesAtOnce = bool(web->script);
-    launch.interstitialFrames = web->script ? 0 : kInterstitialFrames;
-    launch.backend = web->backend.get();
-    web->session.setSink(&web->trace);
-    // A script's screenshot lines: the picture as drawn in the canvas, handed to the page by name.
-    web->session.setScreenshotWriter([](const std::string& path, std::string&) {
-        draw(false);
-        EM_ASM(
-            {
-                if (window.belladoraShot) window.belladoraShot(UTF8ToString($0));
-            },
-            path.c_str());
-        return true;
-    });
-    web->session.launch(launch, config);
-    web->trace.flush();
-    draw();  // frame 0: the home screen as launched
-    web->last = emscripten_get_now();
-    emscripten_set_main_loop(step, 0, 0);
+    // The rest of the start-up in tasks of their own (makeRenderer, startSound, launchGame,
+    // uploadFirstTextures).
+    emscripten_async_call(makeRenderer, nullptr, 0);
     return 0;
 }

@@ -28,5 +28,17 @@ file(COPY /usr/include/nlohmann DESTINATION "${json_include}")
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${json_include}")
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# What the wasm costs to download (docs/performance.md, hosts/web/wasm-sizes.sh): -O2 is smaller than
+# -O3; -Oz is smaller still but optimises for size over the frames' speed. Without catching, a thrown exception
+# stops the game as an uncaught one does: the only catch, the configuration reader's, never runs in the
+# browser, whose configuration is the built-in one.
+set(BELLADORA_WEB_OPT "-O2" CACHE STRING "optimisation level of the browser build")
+option(BELLADORA_WEB_EXCEPTIONS "catch C++ exceptions in the browser build (larger wasm)" OFF)
+foreach(config RELEASE RELWITHDEBINFO MINSIZEREL)
+  string(REGEX REPLACE "-O[0-9sz]" "${BELLADORA_WEB_OPT}" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  string(REGEX REPLACE "-O[0-9sz]" "${BELLADORA_WEB_OPT}" CMAKE_C_FLAGS_${config} "${CMAKE_C_FLAGS_${config}}")
+endforeach()
+if(BELLADORA_WEB_EXCEPTIONS)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()

@@ -1,5 +1,6 @@
-# The browser build: the game as belladora.js + belladora.wasm with the asset pack preloaded
-# (belladora.data), and the page around it, all in one folder any static web server can serve.
+# The browser build: the game as belladora.js + belladora.wasm, the asset pack split into one pack per
+# screen (belladora-<screen>.data, see packs.txt), and the page around it, all in one folder any static
+# web server can serve, with compressed copies of its files beside them.
 set(BELLADORA_SITE_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "where the page and the game go")
 
 # The asset pack is drawn by the native generator, built in a native tree of its own.
@@ -34,34 +35,30 @@ add_executable(belladora-web ${WEB_SRC})
 add_dependencies(belladora-web assets)
 target_link_libraries(belladora-web PRIVATE belladora_host_sdl)
 set_target_properties(belladora-web PROPERTIES
-  OUTPUT_NAME belladora SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BELLADORA_SITE_DIR}"
-  LINK_DEPENDS "${web_assets}/.stamp")
+  OUTPUT_NAME belladora SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${BELLADORA_SITE_DIR}")
 target_link_options(belladora-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sUSE_SDL=0 -sMAX_WEBGL_VERSION=1 -sMIN_WEBGL_VERSION=1
+  # Turning on every WebGL extension took a third of the renderer's start; SDL asks for what it uses.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
   -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot
-  -sENVIRONMENT=web -sFILESYSTEM=1 -sEXIT_RUNTIME=0
-  "SHELL:--preload-file ${web_assets}@/assets" "SHELL:--exclude-file ${web_assets}/.stamp")
+  -sENVIRONMENT=web -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0)
 
-# The page, the web app manifest, the icon and the service worker; the worker's cache is named after the
-# build, so a new build replaces the old files on the next visit.
-set(page_files index.html page.js page.css manifest.webmanifest icon.svg)
-set(page_outputs)
-foreach(f IN LISTS page_files)
-  add_custom_command(
-    OUTPUT "${BELLADORA_SITE_DIR}/${f}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/hosts/web/page/${f}" "${BELLADORA_SITE_DIR}/${f}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/hosts/web/page/${f}")
-  list(APPEND page_outputs "${BELLADORA_SITE_DIR}/${f}")
-endforeach()
+# The page, the manifest, the icons, the packs, the loader and the service worker (its cache named after
+# the build, so a new build replaces the old files on the next visit), then the compressed copies.
+set(page_dir "${CMAKE_SOURCE_DIR}/hosts/web/page")
+set(page_sources index.html page.js page.css manifest.webmanifest icon.svg loader.js sw.js)
+list(TRANSFORM page_sources PREPEND "${page_dir}/")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
-  OUTPUT "${BELLADORA_SITE_DIR}/sw.js"
-  COMMAND ${CMAKE_COMMAND} -DSITE=${BELLADORA_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/hosts/web/page/sw.js
-          -P "${CMAKE_SOURCE_DIR}/hosts/web/service_worker.cmake"
-  DEPENDS belladora-web ${page_outputs} "${CMAKE_SOURCE_DIR}/hosts/web/page/sw.js"
-          "${CMAKE_SOURCE_DIR}/hosts/web/service_worker.cmake")
-add_custom_target(page ALL DEPENDS "${BELLADORA_SITE_DIR}/sw.js" ${page_outputs})
+  OUTPUT "${BELLADORA_SITE_DIR}/sw.js" "${BELLADORA_SITE_DIR}/loader.js"
+  COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/hosts/web/site.py" --site "${BELLADORA_SITE_DIR}"
+          --assets "${web_assets}" --page "${page_dir}" --packs "${CMAKE_SOURCE_DIR}/hosts/web/packs.txt"
+  DEPENDS belladora-web "${web_assets}/.stamp" ${page_sources} "${CMAKE_SOURCE_DIR}/hosts/web/site.py"
+          "${CMAKE_SOURCE_DIR}/hosts/web/packs.txt"
+  COMMENT "Packing the assets per screen, drawing the icons, compressing the page's files")
+add_custom_target(page ALL DEPENDS "${BELLADORA_SITE_DIR}/sw.js")
 
 # The native simulator the browser tests compare the page with.
 add_custom_target(native-sim

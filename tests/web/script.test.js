@@ -34,11 +34,31 @@ after(async () => {
   if (work) fs.rmSync(work, {recursive: true, force: true});
 });
 
-// Everything the game did, in its frames; log lines are the host's own business. Input points are
-// compared to a thousandth of a design point: an interpolated drag point may round to the neighbouring
-// float in the two compilers.
-const game = records => records.filter(r => r.kind !== 'log').map(r => JSON.stringify(
-  r.kind === 'input' && 'x' in r ? {...r, x: Math.round(r.x * 1000) / 1000, y: Math.round(r.y * 1000) / 1000} : r));
+// Everything the game did, in its frames; log lines are the host's own business.
+const game = records => records.filter(r => r.kind !== 'log');
+// Input points match within a thousandth of a design point (an interpolated drag point may round to the
+// neighbouring float in the two compilers), judged by their difference: rounding both sides would part
+// two values either side of a rounding edge. Everything else matches exactly.
+function sameRecord(a, b) {
+  if (!a || !b || a.kind !== b.kind) return false;
+  if (a.kind !== 'input' || !('x' in a)) return JSON.stringify(a) === JSON.stringify(b);
+  const rest = r => JSON.stringify({...r, x: 0, y: 0});
+  return rest(a) === rest(b) && Math.abs(a.x - b.x) <= 1e-3 && Math.abs(a.y - b.y) <= 1e-3;
+}
+
+test('input points match by their difference, within a thousandth of a point', () => {
+  const down = (x, y) => ({f: 3, t: 0.05, kind: 'input', type: 'down', x, y});
+  const cases = [
+    [down(10.0004, 20), down(10.0006, 20), true, 'either side of a rounding edge'],
+    [down(10, 20), down(10.001, 20), true, 'a thousandth apart'],
+    [down(10, 20), down(10.0012, 20), false, 'more than a thousandth apart'],
+    [down(10, 20), down(10, 19.998), false, 'y too'],
+    [down(10, 20), {...down(10, 20), type: 'up'}, false, 'another field'],
+    [{f: 1, kind: 'sound', x: 1}, {f: 1, kind: 'sound', x: 1.0001}, false, 'numbers of other records exactly'],
+    [down(10, 20), undefined, false, 'a record missing'],
+  ];
+  for (const [a, b, same, what] of cases) assert.equal(sameRecord(a, b), same, what);
+});
 
 test('the demo script in the page gives the simulator\'s records and pictures', async () => {
   const {page, errors} = await s.openPage(browser, server.url + '?trace=1&speed=8&script=/demo.script');
@@ -48,10 +68,10 @@ test('the demo script in the page gives the simulator\'s records and pictures', 
   const want = game(simRecords), got = game(webRecords);
   const kinds = new Set(simRecords.map(r => r.kind));
   for (const k of ['screen', 'replace', 'sound', 'ad', 'appsflyer', 'adjust', 'bridge']) assert.ok(kinds.has(k), k);
-  const firstDiff = want.findIndex((line, i) => line !== got[i]);
-  assert.equal(firstDiff === -1 && want.length === got.length ? -1 : firstDiff, -1,
-               `first difference at record ${firstDiff}: simulator ${want[firstDiff]} page ${got[firstDiff]}` +
-               ` (${want.length} and ${got.length} records)`);
+  let firstDiff = want.findIndex((r, i) => !sameRecord(r, got[i]));
+  if (firstDiff === -1 && want.length !== got.length) firstDiff = want.length;
+  assert.equal(firstDiff, -1, `first difference at record ${firstDiff}: simulator ${JSON.stringify(want[firstDiff])} ` +
+               `page ${JSON.stringify(got[firstDiff])} (${want.length} and ${got.length} records)`);
 
   // the pictures: the page's canvas (WebGL) against the simulator's (software), pixel by pixel
   const shots = await page.evaluate(() => window.belladoraShots.map(s => s.name));

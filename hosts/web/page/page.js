@@ -187,11 +187,9 @@
     postRun: [fitCanvas],
     onAbort: what => showError('the game stopped: ' + what),
   };
+  // The wasm, the packs and the service worker: loader.js.
+  if (window.belladoraLoader) window.belladoraLoader.attach(Module);
   fitCanvas();
-
-  if ('serviceWorker' in navigator && params.get('sw') !== '0' && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy: ' + e.message));
-  }
 
   const script = document.createElement('script');
   script.src = 'belladora.js';

@@ -1,8 +1,8 @@
-// Keeps the game's files so that after the first visit it starts and plays offline. The cache is named
-// after this build; a new build's worker fills its own cache and drops the old ones.
+// Keeps the game's files so that after the first visit it starts and plays offline. The page registers
+// it once every pack has arrived, so installing it costs the first visit nothing but revalidations. The
+// cache is named after this build; a new build's worker fills its own cache and drops the old ones.
 const CACHE = 'belladora-@BUILD@';
-const FILES = ['./', 'index.html', 'page.js', 'page.css', 'manifest.webmanifest', 'icon.svg',
-               'belladora.js', 'belladora.wasm', 'belladora.data'];
+const FILES = @FILES@;
 
 self.addEventListener('install', event => {
   event.waitUntil(caches.open(CACHE).then(cache => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -1,0 +1,124 @@
+// Loads the game as a first visit on a slow phone link wants it: the wasm compiled while it streams and
+// the home screen's pack at the same time, the first frame as soon as both are in; then the other
+// screens' packs one after another in the background, the next screen's first. The loading card's bar
+// follows everything the first frame needs. A screen whose packs have not arrived yet waits on a short
+// card (the game holds the player's input meanwhile: hosts/web/pack_wait.cpp). The service worker is
+// registered once every pack is in, so installing it costs the first visit no second download.
+'use strict';
+(function () {
+  const config = @LOADER_CONFIG@;
+  const params = new URLSearchParams(location.search);
+  const fill = document.getElementById('fill');
+  const loading = document.getElementById('loading');
+  const waiting = document.getElementById('waiting');
+  const fail = text => (window.belladoraError ? window.belladoraError(text) : console.error(text));
+
+  // What the first frame needs, for the bar: the wasm and the home pack, as they arrive.
+  const received = {wasm: 0, home: 0};
+  const firstBytes = config.wasmBytes + config.packs[0].bytes;
+  function showProgress() {
+    const pct = Math.min(100, Math.round(100 * (received.wasm + received.home) / firstBytes));
+    fill.style.width = pct + '%';
+    loading.setAttribute('aria-valuenow', String(pct));
+  }
+
+  // The response as it streams, its bytes counted under `key` on the way; done() when it has all come.
+  function counting(response, key, done = () => {}) {
+    if (!response.ok) throw new Error(response.url + ': ' + response.status);
+    if (!(key in received) || !response.body || typeof TransformStream === 'undefined') {
+      done();
+      return response;
+    }
+    const counter = new TransformStream({
+      transform(chunk, out) {
+        received[key] += chunk.byteLength;
+        showProgress();
+        out.enqueue(chunk);
+      },
+      flush: done,
+    });
+    return new Response(response.body.pipeThrough(counter), {headers: response.headers});
+  }
+
+  // Times each pack arrived at (performance.now()), for the tests and the figures.
+  const arrivedAt = window.belladoraPacksArrived = {};
+  const ready = new Set();
+  let fsReady;
+  const fsOpen = new Promise(resolve => { fsReady = resolve; });
+
+  function fetchPack(pack) {
+    return fetch(pack.url).then(r => counting(r, pack.name).arrayBuffer());
+  }
+  // A pack: a 4-byte length, a JSON list of [name, size], then the files' bytes in that order.
+  function install(pack, buffer) {
+    const FS = window.Module.FS;
+    const length = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    let at = 4 + length;
+    for (const [name, size] of index) {
+      const path = '/assets/' + name;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(buffer, at, size));
+      at += size;
+    }
+    ready.add(pack.name);
+    arrivedAt[pack.name] = performance.now();
+    if (ready.size === config.packs.length) everythingIn();
+  }
+
+  let wasmIn;
+  const wasmArrived = new Promise(resolve => { wasmIn = resolve; });
+  const wasm = fetch('belladora.wasm', {credentials: 'same-origin'}).then(r => counting(r, 'wasm', wasmIn));
+  const home = fetchPack(config.packs[0]);
+  // The rest after what the first frame needs, one at a time, so none of them slows the first frame.
+  Promise.all([home, wasmArrived]).then(() =>
+    config.packs.slice(1).reduce((previous, pack) => previous.then(() =>
+      fetchPack(pack).then(buffer => fsOpen.then(() => install(pack, buffer)))), Promise.resolve()))
+    .catch(e => fail('cannot load the game\'s pictures and sounds: ' + e.message));
+
+  function everythingIn() {
+    if ('serviceWorker' in navigator && params.get('sw') !== '0' && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(e => console.warn('no offline copy: ' + e.message));
+    }
+    // Without a service worker the browser's own cache revalidates every file on the next visit.
+  }
+
+  // Asked by the game before a screen takes the player's input: 1 when the pack is in.
+  window.belladoraPackReady = name => (ready.has(name) ? 1 : 0);
+  window.belladoraWaiting = on => { waiting.hidden = !on; };
+
+  // SDL asks every shader's compile status as it makes its renderer, and each answer waits for that
+  // compile to finish; most of them are never used. A shader that failed still fails its program's
+  // link, which SDL checks, so the page answers the compile question without waiting.
+  if (window.WebGLRenderingContext) {
+    const proto = WebGLRenderingContext.prototype, ask = proto.getShaderParameter;
+    proto.getShaderParameter = function (shader, name) {
+      return name === this.COMPILE_STATUS ? true : ask.call(this, shader, name);
+    };
+  }
+
+  // Called by page.js on the Module it hands to belladora.js.
+  window.belladoraLoader = {
+    attach(Module) {
+      Module.instantiateWasm = (imports, receive) => {
+        const streamed = WebAssembly.instantiateStreaming
+          ? wasm.then(r => WebAssembly.instantiateStreaming(r, imports))
+          : Promise.reject(new Error('no streaming compile'));
+        // A server that sends the wasm with another type: compile it from its bytes instead.
+        streamed.catch(() => fetch('belladora.wasm').then(r => r.arrayBuffer())
+          .then(bytes => WebAssembly.instantiate(bytes, imports)))
+          .then(result => receive(result.instance, result.module),
+                e => fail('cannot start the game: ' + e.message));
+        return {};
+      };
+      Module.preRun.push(() => {
+        fsReady();
+        Module.addRunDependency('pack-home');
+        home.then(buffer => {
+          install(config.packs[0], buffer);
+          Module.removeRunDependency('pack-home');
+        }).catch(e => fail('cannot load the home screen: ' + e.message));
+      });
+    },
+  };
+})();
