@@ -1,5 +1,5 @@
 # Writes the service worker with its cache named after a hash of the files it caches.
-set(files index.html page.js page.css manifest.webmanifest icon.svg belladora.js belladora.wasm belladora.data)
+set(files index.html page.js screen.js page.css manifest.webmanifest icon.svg belladora.js belladora.wasm belladora.data)
 set(all "")
 foreach(f IN LISTS files)
   file(SHA256 "${SITE}/${f}" h)

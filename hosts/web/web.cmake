@@ -40,13 +40,13 @@ target_link_options(belladora-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sUSE_SDL=0 -sMAX_WEBGL_VERSION=1 -sMIN_WEBGL_VERSION=1
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
-  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot
+  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot,_belladora_picture_box,_belladora_restart
   -sENVIRONMENT=web -sFILESYSTEM=1 -sEXIT_RUNTIME=0
   "SHELL:--preload-file ${web_assets}@/assets" "SHELL:--exclude-file ${web_assets}/.stamp")
 
 # The page, the web app manifest, the icon and the service worker; the worker's cache is named after the
 # build, so a new build replaces the old files on the next visit.
-set(page_files index.html page.js page.css manifest.webmanifest icon.svg)
+set(page_files index.html page.js screen.js page.css manifest.webmanifest icon.svg)
 set(page_outputs)
 foreach(f IN LISTS page_files)
   add_custom_command(

@@ -1,7 +1,7 @@
 // Keeps the game's files so that after the first visit it starts and plays offline. The cache is named
 // after this build; a new build's worker fills its own cache and drops the old ones.
 const CACHE = 'belladora-@BUILD@';
-const FILES = ['./', 'index.html', 'page.js', 'page.css', 'manifest.webmanifest', 'icon.svg',
+const FILES = ['./', 'index.html', 'page.js', 'screen.js', 'page.css', 'manifest.webmanifest', 'icon.svg',
                'belladora.js', 'belladora.wasm', 'belladora.data'];
 
 self.addEventListener('install', event => {
