@@ -37,7 +37,30 @@ using web::app;
 // A shown interstitial closes by itself after 3 s unless tapped first, as on the desktop.
 constexpr uint64_t kInterstitialFrames = 180;
 
-void show(bool standIns = true) { app->screen->show(app->session.interstitialSecondsLeft(), standIns); }
+// At rest (no new picture for half a second) the loop leaves the animation frames, which cost the
+// browser work every frame even when nothing is drawn, for a timer every 100 ms that runs the game frames
+// owed (the clock still steps 1/60 s at a time) and looks for a change; a new picture, a touch, a key or
+// a new layout brings the animation frames back.
+constexpr uint64_t kRestFrames = 30;
+constexpr int kRestTickMs = 100;
+
+void wake() {
+    app->framesStill = 0;
+    if (!app->resting) return;
+    app->resting = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+void noteStill(int frames) {
+    app->framesStill += uint64_t(frames);
+    if (app->resting || app->script || app->framesStill < kRestFrames) return;
+    app->resting = true;
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestTickMs);
+}
+
+void show(bool standIns = true) {
+    if (app->screen->show(app->session.interstitialSecondsLeft(), standIns)) wake();
+}
 
 // The game has ended the application (back twice on the home screen): the page stops the sound and
 // offers to play again. Told once per ending.
@@ -79,7 +102,11 @@ void step() {
         });
         break;
     }
-    if (frames > 0) show();
+    if (frames > 0) {
+        const uint64_t shown = app->screen->presented();
+        show();
+        if (app->screen->presented() == shown) noteStill(frames);
+    }
     // The game's own work of this animation frame: its frames' updates and the draw submission.
     if (app->stats && frames > 0)
         EM_ASM(
@@ -101,6 +128,7 @@ extern "C" {
 // point of the canvas's box in CSS pixels.
 EMSCRIPTEN_KEEPALIVE void belladora_touch(int type, float x, float y) {
     if (!app || app->script) return;
+    wake();
     const engine::Vec2 p = app->screen->toDesign(x, y);
     if (type == 0) app->session.userDown(p.x, p.y);
     if (type == 1) app->session.userMove(p.x, p.y);
@@ -111,6 +139,7 @@ EMSCRIPTEN_KEEPALIVE void belladora_touch(int type, float x, float y) {
 // The browser's back and Escape are the phone's back key; 1 is the menu key.
 EMSCRIPTEN_KEEPALIVE void belladora_key(int which) {
     if (!app || app->script || app->session.interstitialShowing()) return;
+    wake();
     app->session.key(which == 1 ? "menu" : "back");
     app->trace.flush();
 }
@@ -124,6 +153,7 @@ EMSCRIPTEN_KEEPALIVE void belladora_background() {
 EMSCRIPTEN_KEEPALIVE void belladora_foreground() {
     if (!app) return;
     app->pacer.restart(emscripten_get_now());  // no catching up on the time spent away
+    wake();
     if (app->script || !app->session.inBackground()) return;
     app->session.foreground();
     app->trace.flush();
@@ -132,7 +162,9 @@ EMSCRIPTEN_KEEPALIVE void belladora_foreground() {
 // Where the picture goes, in CSS pixels of the canvas's box (the page keeps it clear of the safe-area
 // insets and its buttons); a zero size centres it in the whole canvas.
 EMSCRIPTEN_KEEPALIVE void belladora_picture_box(double x, double y, double width, double height) {
-    if (app) app->screen->setBox(x, y, width, height);
+    if (!app) return;
+    app->screen->setBox(x, y, width, height);
+    wake();
 }
 
 // Play again after the game ended: the application starts as a fresh process would, on the home
