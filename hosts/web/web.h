@@ -28,7 +28,7 @@ struct Web {
     std::unique_ptr<host::ScriptPlayer> script;
     int framesPerStep = 0;  // with a script: this many frames each animation frame (0: the clock's pace)
     host::FramePacer pacer;
-    bool endShown = false;  // the page has been told the game ended
+    bool endShown = false;     // the page has been told the game ended
     uint64_t framesStill = 0;  // game frames since the last new picture
     bool resting = false;      // the loop runs on a slow timer instead of animation frames
 };
