@@ -14,12 +14,16 @@ const runs = Number((process.argv.find(a => a.startsWith('--runs=')) || '--runs=
 const demo = path.join(s.root, 'tools', 'demo', 'demo.script');
 const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = ms => new Promise(r => setTimeout(r, ms));
-const counters = page => page.evaluate(() => ({frame: window.belladoraFrame || 0, presents: window.belladoraPresents || 0,
-                                               now: performance.now()}));
+// Pictures shown: null for a build that does not count them (run against another build with
+// BELLADORA_WEB_DIR for a comparison).
+const counters = page => page.evaluate(() => ({frame: window.belladoraFrame || 0, now: performance.now(),
+                                               presents: typeof window.belladoraPresents === 'number' ? window.belladoraPresents : null}));
 
 async function tap(cdp, page, x, y) {
   const p = await page.evaluate(([x, y]) => {
-    const b = window.belladoraPicture;
+    const scale = Math.min(innerWidth / 768, innerHeight / 1024);  // centred, for a build without the box
+    const b = window.belladoraPicture ||
+      {x: (innerWidth - 768 * scale) / 2, y: (innerHeight - 1024 * scale) / 2, w: 768 * scale, h: 1024 * scale};
     return {x: b.x + x * b.w / 768, y: b.y + (1024 - y) * b.h / 1024};
   }, [x, y]);
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: p.x, y: p.y, id: 1}]});
@@ -56,7 +60,7 @@ async function measure(page, cdp, ms, countFrames) {
   await sleep(ms);
   const b = await metric(), cb = await counters(page), fb = await page.evaluate(() => window.figureFrames || 0);
   await page.evaluate(() => { window.figureCounting = false; });
-  return {busy: (b.task - a.task) / (b.at - a.at), presents: cb.presents - ca.presents,
+  return {busy: (b.task - a.task) / (b.at - a.at), presents: ca.presents === null ? 'not counted' : cb.presents - ca.presents,
           animationFrames: fb - fa, gameFrames: cb.frame - ca.frame, seconds: b.at - a.at};
 }
 

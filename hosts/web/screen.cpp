@@ -16,10 +16,13 @@ namespace web {
 
 namespace {
 
-// The backdrop copy is drawn at this size, then halved three times: 30 x 40 texels, each the average of
-// an 8 x 8 square, soft enough to stretch over a phone's margins with no streak from a passing sparkle.
-constexpr int kBackdropWidth = 240, kBackdropHeight = 320;
-constexpr int kBackdropSteps = 4;
+// The backdrop copy is drawn at this size, then halved twice: 30 x 40 texels, each the average of a
+// 4 x 4 square, soft enough to stretch over a phone's margins with no streak from a passing sparkle.
+constexpr int kBackdropWidth = 120, kBackdropHeight = 160;
+constexpr int kBackdropSteps = 3;
+// Each drawing into a texture makes the browser wait for the graphics process, so the copy follows a
+// moving picture ten times a second (a blur shows no more), and always catches up with the last one.
+constexpr double kBackdropRefreshMs = 100;
 // How bright the margins are next to the picture and at the screen's edges: dimmed, so the eye stays
 // on the game, but never black.
 constexpr Uint8 kNearPicture = 178, kAtScreenEdge = 122;
@@ -90,8 +93,12 @@ bool Screen::show(double interstitialSecondsLeft, bool standIns) {
     engine::Director::get().buildDrawList(list);
     const Layout l = layout();
     std::string overlay = standIns ? host::sdl::adStandInState(interstitialSecondsLeft) : "-";
-    if (!redraw_ && presented_ > 0 && l.width == shownWidth_ && l.height == shownHeight_ &&
-        l.picture == shownPicture_ && overlay == shownOverlay_ && host::sdl::sameQuads(list, shown_))
+    const double now = emscripten_get_now();
+    const bool relayout = redraw_ || presented_ == 0 || l.width != shownWidth_ || l.height != shownHeight_ ||
+                          !(l.picture == shownPicture_);
+    const bool backdropDue = now - backdropAt_ >= kBackdropRefreshMs;
+    if (!relayout && overlay == shownOverlay_ && host::sdl::sameQuads(list, shown_) &&
+        !(backdropStale_ && backdropDue))
         return false;
 
     // SDL's renderer draws for its window's size: keep that the canvas's.
@@ -109,7 +116,10 @@ bool Screen::show(double interstitialSecondsLeft, bool standIns) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     } else {
-        paintMargins(list, l);
+        const bool refresh = relayout || backdropDue;
+        paintMargins(list, l, refresh);
+        backdropStale_ = !refresh;
+        if (refresh) backdropAt_ = now;
     }
     SDL_RenderSetViewport(renderer_, &picture);
     painter_.draw(list, picture.w, picture.h);
@@ -150,9 +160,9 @@ bool Screen::makeBackdropTargets() {
     return true;
 }
 
-void Screen::paintMargins(const engine::DrawList& list, const Layout& l) {
+void Screen::paintMargins(const engine::DrawList& list, const Layout& l, bool refresh) {
     const bool backdrop = makeBackdropTargets();
-    if (backdrop) {
+    if (backdrop && refresh) {
         SDL_SetRenderTarget(renderer_, backdrop_[0]);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

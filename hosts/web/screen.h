@@ -48,17 +48,20 @@ private:
     };
     Layout layout() const;
     bool coversCanvas(const Layout& l) const;
-    // The margins: the picture drawn small, halved three times (a box blur), its edges stretched outwards
-    // over the rest of the canvas and darkened towards the screen's edges.
-    void paintMargins(const engine::DrawList& list, const Layout& l);
+    // The margins: the picture drawn small, halved twice (a box blur), its edges stretched outwards over
+    // the rest of the canvas and darkened towards the screen's edges. Without `refresh` the copy made
+    // last time is stretched again.
+    void paintMargins(const engine::DrawList& list, const Layout& l, bool refresh);
     bool makeBackdropTargets();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     engine::sdl::QuadPainter& painter_;
     double boxX_ = 0, boxY_ = 0, boxW_ = 0, boxH_ = 0;
-    SDL_Texture* backdrop_[4] = {};
+    SDL_Texture* backdrop_[3] = {};
     bool backdropFailed_ = false;
+    double backdropAt_ = -1e9;    // when the copy was made (ms)
+    bool backdropStale_ = false;  // the copy is of an older picture than the one shown
 
     bool redraw_ = true;
     uint64_t presented_ = 0;
