@@ -12,8 +12,9 @@ namespace host {
 class FramePacer {
 public:
     static constexpr double kFrameMs = 1000.0 * kFrameSeconds;
-    // A display drawing 8 times a second still gets real time; a longer gap is a stall.
-    static constexpr int kMaxFramesPerCall = 8;
+    // A display drawing 4 times a second still gets real time (a slow phone drawing a busy screen on
+    // a large canvas); a longer gap is a stall.
+    static constexpr int kMaxFramesPerCall = 15;
     // A display frame a quarter of a frame early still runs its frame, so a 60 Hz display whose frames
     // jitter by a millisecond runs exactly one game frame each instead of zero, then two.
     static constexpr double kEarlyMs = kFrameMs / 4;

@@ -78,6 +78,7 @@ void step() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     if (app->session.ended()) {
         noticeEnd();
+        noteStill(int(kRestFrames));  // nothing moves under the end card
         return;
     }
 

@@ -24,6 +24,7 @@ const Display kDisplays[] = {
     {"30 Hz", 1000.0 / 30, 1},
     {"a slow phone drawing 12 frames a second", 1000.0 / 12, 3},
     {"8 frames a second", 125, 0},
+    {"4 frames a second", 250, 0},
 };
 
 TEST(FramePacer, keepsRealTimeAtEveryDisplayRateTheGameKeepsUpWith) {
@@ -60,7 +61,7 @@ TEST(FramePacer, runsOneGameFramePerDisplayFrameAt60HzAndAtMostOneAtFasterRates)
     }
 }
 
-TEST(FramePacer, aStallCatchesUpAtMostEightFramesAndARestartNone) {
+TEST(FramePacer, aStallCatchesUpAtMostAQuarterSecondAndARestartNone) {
     host::FramePacer pacer;
     pacer.restart(1000);
     EXPECT_EQ(pacer.framesAt(1000 + 1000.0 / 60), 1);
