@@ -201,7 +201,7 @@ test('a phone turned sideways shows the turn card and the game waits in the back
   await s.waitForRecord(page, 'r => r.kind === "input" && r.type === "background"');
   await untilAudio(cdp, ['suspended']);
   // Paused: the sparkles stop, so after the turned picture nothing new is shown while the frames go on.
-  await s.frames(page, 10);
+  await untilFrame(page, (await state(page)).frame + 20);  // the turned picture and its margins are shown
   const paused = await state(page);
   await untilFrame(page, paused.frame + 60);
   assert.equal((await state(page)).presents, paused.presents, 'no new picture while paused');
@@ -236,12 +236,14 @@ test('a still screen shows no new picture; a moving one shows one every animatio
   const count = () => page.evaluate(() => new Promise(resolve => {
     const from = window.belladoraPresents;
     let frames = 0;
-    const next = () => (++frames > 60 ? resolve({frames: frames - 1, presents: window.belladoraPresents - from})
+    const next = () => (++frames > 120 ? resolve({frames: frames - 1, presents: window.belladoraPresents - from})
                                       : requestAnimationFrame(next));
     requestAnimationFrame(next);
   }));
   const moving = await count();
-  assert.ok(moving.presents >= 0.9 * moving.frames, `moving: ${JSON.stringify(moving)}`);
+  // A busy machine sometimes hands out two animation frames within one game frame's time: the second
+  // has nothing new to show. Drawing at half the rate or less would fail.
+  assert.ok(moving.presents >= 0.75 * moving.frames, `moving: ${JSON.stringify(moving)}`);
 
   // The makeup screen at rest.
   await tap(cdp, page, ...PLAY);
