@@ -17,6 +17,7 @@
 #include "engine/backends/sdl/sdl_audio.h"
 #include "engine/director.h"
 #include "host/sdl/overlays.h"
+#include "host/sdl/picture_change.h"
 #include "hosts/player/picture_present.h"
 #include "hosts/player/renderer_choice.h"
 #include "platform/ads.h"
@@ -35,30 +36,9 @@ constexpr int kMaxFramesPerDraw = 3;
 // A shown interstitial closes by itself after this many frames (3 s) unless tapped first.
 constexpr uint64_t kInterstitialFrames = 180;
 
-bool sameQuads(const engine::DrawList& a, const engine::DrawList& b) {
-    if (a.viewWidth != b.viewWidth || a.viewHeight != b.viewHeight || a.quads.size() != b.quads.size())
-        return false;
-    for (size_t i = 0; i < a.quads.size(); ++i) {
-        const engine::DrawQuad &p = a.quads[i], &q = b.quads[i];
-        if (p.texture != q.texture || p.blend != q.blend || p.node != q.node) return false;
-        for (int k = 0; k < 4; ++k) {
-            const engine::DrawVertex &u = p.v[k], &v = q.v[k];
-            if (u.x != v.x || u.y != v.y || u.u != v.u || u.v != v.v || u.r != v.r || u.g != v.g ||
-                u.b != v.b || u.a != v.a)
-                return false;
-        }
-    }
-    return true;
-}
-
 // What the overlay shows besides the scene: a change here is a change of the picture.
 std::string overlayState(bool outlines, double interstitialSecondsLeft) {
-    auto& ads = platform::ads::Service::get();
-    std::string s = outlines ? "O" : "-";
-    for (const platform::ads::BannerView* b : ads.shownBanners()) s += "b" + std::to_string(b->number());
-    if (ads.interstitialShowing())
-        s += "i" + std::to_string(int(std::ceil(std::max(0.0, interstitialSecondsLeft))));
-    return s;
+    return (outlines ? "O" : "-") + host::sdl::adStandInState(interstitialSecondsLeft);
 }
 
 }  // namespace
@@ -440,7 +420,8 @@ void Player::drawIfChanged() {
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
     std::string overlay = overlayState(outlines_, session_.interstitialSecondsLeft());
-    if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && sameQuads(list, drawn_)) return;
+    if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && host::sdl::sameQuads(list, drawn_))
+        return;
     const auto began = Clock::now();
     renderPicture(list);
     const host::PixelRect p = mapping().picture();

@@ -21,10 +21,10 @@ import subprocess
 import sys
 
 # What a first visit fetches before the first frame: the page, the game and the home screen's pack.
-FIRST_FRAME = ["index.html", "page.css", "loader.js", "page.js", "icon.svg", "belladora.js",
+FIRST_FRAME = ["index.html", "page.css", "loader.js", "screen.js", "page.js", "icon.svg", "belladora.js",
                "belladora.wasm"]
 # The page's own files, copied as they are.
-PAGE_FILES = ["index.html", "page.js", "page.css", "manifest.webmanifest", "icon.svg"]
+PAGE_FILES = ["index.html", "page.js", "screen.js", "page.css", "manifest.webmanifest", "icon.svg"]
 ICONS = [("icon-192.png", 192, False), ("icon-512.png", 512, False), ("apple-touch-icon.png", 180, True),
          ("icon-maskable-512.png", 512, True)]
 COMPRESSED = (".html", ".js", ".css", ".wasm", ".data", ".webmanifest", ".svg", ".json")

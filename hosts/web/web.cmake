@@ -42,13 +42,13 @@ target_link_options(belladora-web PRIVATE
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
-  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot
+  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot,_belladora_picture_box,_belladora_restart
   -sENVIRONMENT=web -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0)
 
 # The page, the manifest, the icons, the packs, the loader and the service worker (its cache named after
 # the build, so a new build replaces the old files on the next visit), then the compressed copies.
 set(page_dir "${CMAKE_SOURCE_DIR}/hosts/web/page")
-set(page_sources index.html page.js page.css manifest.webmanifest icon.svg loader.js sw.js)
+set(page_sources index.html page.js screen.js page.css manifest.webmanifest icon.svg loader.js sw.js)
 list(TRANSFORM page_sources PREPEND "${page_dir}/")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(

@@ -1,6 +1,7 @@
 // The page around the game: canvas size, loading bar, errors, the browser's back and the page's
 // visibility as the phone's back key and background/foreground, sound after the first touch, full
-// screen, a picture of the screen, and the test hooks (?trace=1, ?script=URL).
+// screen, a picture of the screen, and the test hooks (?trace=1, ?script=URL). Where the picture goes
+// and the cards over the game: screen.js.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -72,25 +73,33 @@
   for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown'])
     window.addEventListener(type, allowSound, {capture: true, passive: true});
 
+  // The game waits in the background with its sound suspended while anything holds it: the page hidden,
+  // the phone turned sideways, the game over (screen.js).
   let started = false;
-  document.addEventListener('visibilitychange', () => {
+  const holds = new Set();
+  function hold(reason, on) {
+    if (on) holds.add(reason);
+    else holds.delete(reason);
     if (!started) return;
     const ctx = audioContext();
-    if (document.hidden) {
+    if (holds.size > 0) {
       Module._belladora_background();
-      if (ctx) ctx.suspend();
+      if (ctx && ctx.state === 'running') ctx.suspend();
     } else {
       if (ctx && soundAllowed) ctx.resume();
       Module._belladora_foreground();
     }
-  });
+  }
+  window.belladoraHold = hold;
+  document.addEventListener('visibilitychange', () => hold('hidden', document.hidden));
 
   // The browser's back is the phone's back key: an entry of our own in the history takes it.
   function armBack() {
     if (!history.state || !history.state.belladora) history.pushState({belladora: true}, '');
   }
+  window.belladoraArmBack = armBack;
   window.addEventListener('popstate', () => {
-    if (!started) return;
+    if (!started || window.belladoraGameOver()) return;  // once the game is over, back leaves the page
     Module._belladora_key(0);
     armBack();
   });
