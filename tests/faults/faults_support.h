@@ -124,8 +124,16 @@ inline std::string damaged(const std::string& bytes, Damage d) {
     }
 }
 
-// A copy of the pack (links to its files) in which `file` is replaced as `damage` says. More files may be
-// changed afterwards through `edit`, which receives the folder.
+// A file of the pack in another folder: a hard link where the file system allows it, else a copy. Not a
+// symbolic link: one leading out of the asset folder is refused like a "..".
+inline void sharePackFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to);
+}
+
+// A copy of the pack (hard links to its files) in which `file` is replaced as `damage` says. More files may
+// be changed afterwards through `edit`, which receives the folder.
 inline fs::path packWith(const fs::path& dir, const std::string& file, Damage damage,
                          const std::function<void(const fs::path&)>& edit = {}) {
     const fs::path pack = dir / "pack";
@@ -133,7 +141,7 @@ inline fs::path packWith(const fs::path& dir, const std::string& file, Damage da
     for (auto& entry : fs::directory_iterator(packDir())) {
         const std::string name = entry.path().filename().string();
         if (name == file || name.front() == '.') continue;
-        fs::create_symlink(entry.path(), pack / name);
+        sharePackFile(entry.path(), pack / name);
     }
     if (!file.empty()) {
         const std::string original = readFile(packDir() / file);

@@ -26,7 +26,7 @@ std::string svg16000() {
 
 const PlayerRow kRows[] = {
     {"PlistOnDevZero", "Back_Stars.plist", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-     "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
+     "cannot load particle effect \"Back_Stars.plist\": a name leading out of the asset folder"},
     {"PlistFifo", "Back_Stars.plist", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
      "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
     {"TextureNameLeavingTheFolder", "Back_Stars.plist",
@@ -42,7 +42,7 @@ const PlayerRow kRows[] = {
     {"ImageFifo", "mainscreen_play_btn.png", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
      "cannot load image \"mainscreen_play_btn.png\""},
     {"MusicOnDevZero", "BG.mp3", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-     "BG.mp3\": not a regular file"},
+     "BG.mp3\": a name leading out of the asset folder"},
     {"MusicFifo", "BG.mp3", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
      "BG.mp3\": not a regular file"},
 };

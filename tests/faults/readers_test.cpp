@@ -183,8 +183,9 @@ struct PlistRow {
 };
 
 const PlistRow kPlistRows[] = {
+    // A link to a device outside the pack is refused for where it leads, before the device is opened.
     {"DevZero", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::DevZero}); },
-     "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
+     "cannot load particle effect \"Back_Stars.plist\": a name leading out of the asset folder"},
     {"Fifo", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Fifo}); },
      "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
     {"Folder", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Folder}); },
@@ -378,7 +379,7 @@ struct SoundRow {
 };
 
 const SoundRow kSoundRows[] = {
-    {"DevZero", {Form::DevZero}, "not a regular file"},
+    {"DevZero", {Form::DevZero}, "a name leading out of the asset folder"},
     {"Fifo", {Form::Fifo}, "not a regular file"},
     {"Folder", {Form::Folder}, "a folder, not a file"},
     {"Oversize", {Form::Oversize, uintmax_t(1) << 30}, "larger than 16 MiB"},

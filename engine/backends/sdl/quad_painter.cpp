@@ -153,8 +153,12 @@ SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
         return copy;
     }
     if (texture->path.empty()) return nullptr;
-    SDL_Surface* surface = loadImageFile(texture->path);
-    if (!surface) logEngineError("cannot draw image " + texture->path + ": " + IMG_GetError());
+    std::string why;
+    SDL_Surface* surface = loadImageFile(texture->path, &why);
+    // The file was there when the game loaded it.
+    if (!surface)
+        logEngineError("cannot draw image " + texture->path + ": " +
+                       (why == "missing" ? "the file is gone" : why));
     return surface;
 }
 
