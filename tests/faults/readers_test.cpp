@@ -230,6 +230,16 @@ const PlistRow kPlistRows[] = {
      },
      "refused particle image \"../outside/secret.png\" in \"Back_Stars.plist\": a name leaving the asset "
      "folder"},
+    // A folder of the pack that is a link out of it: the name is harmless as written, where it leads is not.
+    {"TextureThroughALinkedFolder",
+     [](const fs::path& p) {
+         fs::create_directories(p.parent_path() / "outside");
+         writeFile(p.parent_path() / "outside" / "secret.png", readFile(packDir() / "back.png"));
+         fs::create_directory_symlink(p.parent_path() / "outside", p / "up");
+         fs::remove(p / "Back_Stars.plist");
+         writeFile(p / "Back_Stars.plist", starsWith("textureFileName", "<string>up/secret.png</string>"));
+     },
+     "cannot load image \"up/secret.png\": a name leading out of the asset folder"},
     {"AbsoluteTextureName",
      [](const fs::path& p) {
          fs::remove(p / "Back_Stars.plist");
