@@ -204,6 +204,7 @@ void Director::keyReleased(KeyCode key) {
 
 void Director::buildDrawList(DrawList& out) const {
     out.quads.clear();
+    out.particleArea = 0;
     out.viewWidth = design_.width;
     out.viewHeight = design_.height;
     out.textureGeneration = textures_.generation();
