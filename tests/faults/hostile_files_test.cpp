@@ -84,23 +84,23 @@ TEST(HostileInput, ParticleFilesAskingForAbsurdMemoryAreBounded) {
     struct Case {
         const char* name;
         std::function<std::string(const std::string&)> edit;
-        bool fileNamed;  // whether the engine has to log the file
+        const char* says;  // what the one line naming the file says ("": no line)
     };
     const Case cases[] = {
         {"an absurd particle count",
          [](const std::string& plist) {
              return replaceValueOf(plist, "maxParticles", "<integer>2000000000</integer>");
          },
-         false},
-        // A few megabytes of property list that inflate to gigabytes.
-        {"an embedded image inflating to gigabytes",
+         ""},
+        // A megabyte of property list (within its file limit) that inflates to a gigabyte.
+        {"an embedded image inflating to a gigabyte",
          [](const std::string& plist) {
              const std::regex named("<key>textureFileName</key>\\s*<string>[^<]*</string>");
              return std::regex_replace(
                  plist, named,
-                 "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(4) << 30) + "</string>");
+                 "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(1) << 30) + "</string>");
          },
-         true},
+         "broken particle image in \"Back_Stars.plist\": larger than 16 MiB when inflated"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +118,12 @@ TEST(HostileInput, ParticleFilesAskingForAbsurdMemoryAreBounded) {
         EXPECT_EQ(run.status, 0) << run.err;
         const auto records = parseTrace(run.out);
         EXPECT_EQ(classesOf(records, "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
-        if (c.fileNamed) {
+        if (*c.says) {
             EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
+            size_t saying = 0;
+            for (const json& r : records)
+                if (isErrorLog(r) && r["text"].get<std::string>().find(c.says) != std::string::npos) ++saying;
+            EXPECT_EQ(saying, 1u);
         }
         fs::remove_all(dir);
     }

@@ -513,6 +513,12 @@ const ScriptRow kScriptRows[] = {
          return Hostile{Form::Bytes, 0, "tap inf nan\n"};
      },
      2, "line 1: \"inf\" is not a number", 400},
+    // Numbers too small for a double are numbers all the same: a wait and a tap at (0, 0), in effect.
+    {"Denormals",
+     [] {
+         return Hostile{Form::Bytes, 0, "wait 4.9e-324\ntap 1e-320 -2e-310\nwait 1e-400\n"};
+     },
+     0, "", 0},
 };
 
 void PrintTo(const ScriptRow& row, std::ostream* os) { *os << row.name; }
