@@ -7,8 +7,8 @@
 namespace engine {
 
 // The particles of one draw list cover at most this many times the view's area; the ones past it are
-// not drawn in that frame. No effect of the game comes near a tenth of it.
-constexpr float kMaxParticleViews = 24.0f;
+// not drawn in that frame. The game's effects cover two thirds of a view at most.
+constexpr float kMaxParticleViews = 8.0f;
 
 // Appends the particle quad `q` to `out`: unchanged while it stays near the view; clipped to the view
 // (as up to three quads of the same texture mapping) when it reaches further; not at all when it lies

@@ -160,4 +160,61 @@ TEST(HostileInput, APngHeaderClaimingAHugeImageCostsLittleMemory) {
     fs::remove_all(dir);
 }
 
+// A PNG of width x height transparent pixels, whole and sound: a few kilobytes that decode to megabytes.
+std::string blankPng(uint32_t width, uint32_t height) {
+    std::string ihdr;
+    const uint32_t w = bigEndian(width), h = bigEndian(height);
+    ihdr.append(reinterpret_cast<const char*>(&w), 4);
+    ihdr.append(reinterpret_cast<const char*>(&h), 4);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    const std::string rows((size_t(width) * 4 + 1) * height, '\0');
+    std::vector<Bytef> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()), 9);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), packedSize)) +
+           pngChunk("IEND", "");
+}
+
+// Every image of the pack at 2048 x 4096 (8 megapixels, within the per-image limits): all the decoded
+// images and textures together stay within their budget in both hosts, through home, the stage selection
+// and a stage, with the placeholder for what a frame cannot fit.
+TEST(HostileInput, EveryImageAtEightMegapixelsStaysWithinTheImageBudget) {
+    if (kAddressSanitizer) GTEST_SKIP() << "peak memory under AddressSanitizer says nothing about the game";
+    FAULTS_NEEDS(simPath());
+    FAULTS_NEEDS(playerPath());
+    const fs::path dir = scratch("8mp");
+    const std::string png = blankPng(2048, 4096);
+    const fs::path pack = packWith(dir, "", Damage::Intact, [&](const fs::path& p) {
+        for (auto& entry : fs::directory_iterator(p))
+            if (entry.path().extension() == ".png") {
+                fs::remove(entry.path());
+                writeFile(entry.path(), png);
+            }
+    });
+    const std::string spa = "wait 2\nscreenshot " + (dir / "home.png").string() +
+                            "\ntap 382.0029 209.4969\nwait 3.2\nscreenshot " + (dir / "level.png").string() +
+                            "\ntap 190 680\nwait 1\nscreenshot " + (dir / "spa.png").string() + "\n";
+    const RunResult sim = runProgram(simPath(), {"--assets", pack.string()}, withInput(spa));
+    EXPECT_EQ(sim.status, 0) << sim.err;
+    // Images of another size move the sections: the third tap lands on one of the stages.
+    const auto screens = classesOf(parseTrace(sim.out), "running");
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[1], "Level_Screen");
+    EXPECT_LT(sim.peakKilobytes, 200 * 1024) << "peak resident size " << sim.peakKilobytes << " kB";
+    EXPECT_TRUE(fs::exists(dir / "spa.png"));
+
+    writeFile(dir / "play.script", "wait 2\ntap 382.0029 209.4969\nwait 3.2\ntap 190 680\nwait 1\n");
+    RunOptions options;
+    options.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    const RunResult player = runProgram(
+        playerPath(), {"--assets", pack.string(), "--replay", (dir / "play.script").string()}, options);
+    EXPECT_FALSE(player.timedOut);
+    EXPECT_EQ(player.status, 0) << player.err.substr(0, 2000);
+    EXPECT_NE(player.err.find("running: class=" + screens[2]), std::string::npos)
+        << player.err.substr(0, 2000);
+    EXPECT_LT(player.peakKilobytes, 200 * 1024) << "peak resident size " << player.peakKilobytes << " kB";
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -50,8 +50,8 @@ public:
     Uint32 textureFormat() const { return textureFormat_; }
     // Textures uploaded so far for the textures now in use (a straight and a premultiplied copy count once).
     size_t uploads() const { return uploads_.size(); }
-    // Every upload together stays within a budget (256 MiB by default, 4 bytes a pixel): the images drawn
-    // longest ago are freed to make room, and uploaded again when drawn again.
+    // Every upload together stays within a budget (64 MiB by default, 4 bytes a pixel; the whole game
+    // takes 41): the images drawn longest ago are freed to make room, and uploaded again when drawn again.
     void setUploadBudget(size_t bytes) { uploadBudget_ = bytes; }
     size_t uploadBytes() const { return uploadBytes_; }
 
@@ -85,7 +85,7 @@ private:
     Uint32 targetFormat_;
     Uint32 textureFormat_;
     std::unordered_map<uint64_t, Upload> uploads_;
-    size_t uploadBytes_ = 0, uploadBudget_ = size_t(256) << 20;
+    size_t uploadBytes_ = 0, uploadBudget_ = size_t(64) << 20;
     uint64_t frame_ = 0;
     uint64_t generation_ = 0;
     SDL_Texture* checks_ = nullptr;
