@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/particles.h"
 
 namespace engine {
 
@@ -45,6 +49,16 @@ float polygonArea(const Point* p, int n) {
     return float(std::fabs(twice) / 2);
 }
 
+// Once a process: the budget is a property of what the whole run draws.
+void tellBudgetSpent(const DrawQuad& q) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    const auto* effect = dynamic_cast<const ParticleSystem*>(q.node);
+    logEngineError("particles of \"" + (effect ? effect->file() : std::string("?")) + "\" not drawn past " +
+                   std::to_string(int(kMaxParticleViews)) + " views of area a frame");
+}
+
 }  // namespace
 
 void appendParticleQuad(const DrawQuad& q, DrawList& out) {
@@ -63,7 +77,7 @@ void appendParticleQuad(const DrawQuad& q, DrawList& out) {
     if (x0 >= -w && x1 <= 2 * w && y0 >= -h && y1 <= 2 * h) {
         const float seen = std::max(0.0f, std::min(x1, w) - std::max(x0, 0.0f)) *
                            std::max(0.0f, std::min(y1, h) - std::max(y0, 0.0f));
-        if (out.particleArea + seen > budget) return;
+        if (out.particleArea + seen > budget) return tellBudgetSpent(q);
         out.particleArea += seen;
         out.quads.push_back(q);
         return;
@@ -85,7 +99,7 @@ void appendParticleQuad(const DrawQuad& q, DrawList& out) {
         b, n, a, [h](const Point& p) { return p.y <= h; }, [h](auto& p, auto& r) { return atY(p, r, h); });
     if (n < 3) return;
     const float seen = polygonArea(a, n);
-    if (out.particleArea + seen > budget) return;
+    if (out.particleArea + seen > budget) return tellBudgetSpent(q);
     // Texture coordinates of a clipped corner from the affine map of the quad's first triangle (a
     // particle's quad is a parallelogram, so it holds for the whole quad). Colours are the same at
     // every corner of a particle.

@@ -10,6 +10,7 @@
 
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "engine/log.h"
 #include "engine/particle_clip.h"
 #include "engine/particles.h"
 
@@ -47,7 +48,16 @@ void ParticleSystem::advance(float dt) {
     if (rng_ == 0) rng_ = Director::get().seed() | 1;
 
     const size_t capacity = size_t(std::max(0, config_.maxParticles));
-    auto room = [this, capacity] { return particles_.size() < capacity && gLive < kMaxLiveParticles; };
+    auto room = [this, capacity] {
+        if (particles_.size() >= capacity) return false;
+        if (gLive < kMaxLiveParticles) return true;
+        static bool told = false;  // once a process: the budget is a property of the whole run
+        if (!told)
+            logEngineError("particle effect \"" + file_ + "\" held back: " +
+                           std::to_string(kMaxLiveParticles) + " particles live in all effects together");
+        told = true;
+        return false;
+    };
     if (active_) {
         if (config_.particleLifespan <= 0) {
             // No lifespan means no rate: the whole pool goes out at once.

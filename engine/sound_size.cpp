@@ -122,6 +122,22 @@ bool decodedSoundBytes(const std::vector<uint8_t>& sound, const MixFormat& forma
     return mp3Bytes(sound, format, decoded, why);
 }
 
+void trimWaveChunks(std::vector<uint8_t>& s) {
+    if (s.size() < 12 || std::memcmp(s.data(), "RIFF", 4) != 0 || std::memcmp(s.data() + 8, "WAVE", 4) != 0)
+        return;
+    auto put = [&s](size_t at, uint64_t v) {
+        for (int i = 0; i < 4; ++i) s[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    if (le32(s.data() + 4) > s.size() - 8) put(4, s.size() - 8);
+    size_t at = 12;
+    while (at + 8 <= s.size()) {
+        const uint64_t room = s.size() - at - 8;
+        uint64_t claimed = le32(s.data() + at + 4);
+        if (claimed > room) put(at + 4, claimed = room);
+        at += 8 + size_t(claimed) + (claimed & 1);
+    }
+}
+
 std::string effectSizeProblem(const std::vector<uint8_t>& sound, const MixFormat& format) {
     uint64_t decoded = 0;
     std::string why;

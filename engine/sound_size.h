@@ -24,6 +24,10 @@ struct MixFormat {
 bool decodedSoundBytes(const std::vector<uint8_t>& sound, const MixFormat& format, uint64_t& decoded,
                        std::string& why);
 
+// A WAVE file's chunk sizes cut to what the bytes hold (the RIFF size too), so a decoder reading the
+// claims asks for no more memory than the file has; other bytes are left alone.
+void trimWaveChunks(std::vector<uint8_t>& sound);
+
 // `why` for an effect that decodes to more than kMaxDecodedEffectBytes or cannot be measured; "" when
 // it is fine to decode.
 std::string effectSizeProblem(const std::vector<uint8_t>& sound, const MixFormat& format);

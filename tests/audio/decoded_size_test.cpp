@@ -139,6 +139,30 @@ TEST(DecodedSizeOfThePack, BoundsWhatTheMixerDecodes) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// A data chunk claiming 2 GiB in a file of 1,044 bytes is cut to what the file holds before the mixer sees
+// it: the mixer then allocates for 1,000 samples, not for the claim (which it would have asked for whole).
+TEST(DecodedSizeOfThePack, ClaimsBeyondTheFileAreCutBeforeTheMixerReadsThem) {
+    std::vector<uint8_t> sound = wav(44100, 1, 8, 1000, 0x80000000u);
+    engine::trimWaveChunks(sound);
+    ASSERT_EQ(sound.size(), 1044u);
+    EXPECT_EQ(sound[40] | sound[41] << 8 | sound[42] << 16 | uint32_t(sound[43]) << 24, 1000u);
+    EXPECT_EQ(sound[4] | sound[5] << 8 | sound[6] << 16 | uint32_t(sound[7]) << 24, 1036u);
+    const std::vector<uint8_t> honest = wav(44100, 1, 8, 1000);
+    std::vector<uint8_t> same = honest;
+    engine::trimWaveChunks(same);
+    EXPECT_EQ(same, honest);
+
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(sound.data(), int(sound.size())), 1);
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    EXPECT_EQ(chunk->alen, 4000u);
+    Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 // Distinct effects, each small as a file and some 14 MiB decoded: the player keeps the decoded ones within
 // its budget (least recently played freed first) and plays a freed one again by loading it again.
 TEST(DecodedEffects, StayWithinTheBudgetAndComeBackWhenPlayedAgain) {

@@ -203,6 +203,12 @@ TEST(HostileInput, EveryImageAtEightMegapixelsStaysWithinTheImageBudget) {
     EXPECT_EQ(screens[1], "Level_Screen");
     EXPECT_LT(sim.peakKilobytes, 200 * 1024) << "peak resident size " << sim.peakKilobytes << " kB";
     EXPECT_TRUE(fs::exists(dir / "spa.png"));
+    size_t placeholders = 0;
+    for (const json& r : parseTrace(sim.out))
+        if (isErrorLog(r) &&
+            r["text"].get<std::string>().find("drawn as the placeholder") != std::string::npos)
+            ++placeholders;
+    EXPECT_EQ(placeholders, 1u);
 
     writeFile(dir / "play.script", "wait 2\ntap 382.0029 209.4969\nwait 3.2\ntap 190 680\nwait 1\n");
     RunOptions options;
@@ -214,6 +220,10 @@ TEST(HostileInput, EveryImageAtEightMegapixelsStaysWithinTheImageBudget) {
     EXPECT_NE(player.err.find("running: class=" + screens[2]), std::string::npos)
         << player.err.substr(0, 2000);
     EXPECT_LT(player.peakKilobytes, 200 * 1024) << "peak resident size " << player.peakKilobytes << " kB";
+    const size_t said =
+        player.err.find("drawn as the placeholder: the images of one frame go past the 64 MiB");
+    EXPECT_NE(said, std::string::npos) << player.err.substr(0, 2000);
+    EXPECT_EQ(player.err.find("drawn as the placeholder", said + 1), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -67,6 +67,8 @@ TEST_F(ParticleTest, AllEffectsTogetherStayWithinTheLiveBudget) {
     }
     EXPECT_LE(peak, engine::kMaxLiveParticles);
     EXPECT_GT(peak, engine::kMaxLiveParticles * 9 / 10);  // the budget, not the pools, held them
+    ASSERT_EQ(logs.errors().size(), 1u);                  // said once, however long it holds
+    EXPECT_NE(logs.errors()[0].find("\"fx.plist\" held back: 20000 particles live"), std::string::npos);
     size_t sum = 0;
     for (auto& e : effects) sum += e->particles().size();
     EXPECT_EQ(sum, engine::liveParticles() - before);
@@ -165,4 +167,7 @@ TEST_F(ParticleTest, TheParticlesOfAFrameCoverABoundedPartOfTheView) {
     EXPECT_LE(coveredArea(list), engine::kMaxParticleViews * view + 1);
     EXPECT_GE(coveredArea(list), (engine::kMaxParticleViews - 1) * view);
     EXPECT_LE(list.quads.size(), size_t(engine::kMaxParticleViews) * 3);
+    engine::appendParticleQuads(*ps, world, 1, list);  // a second frame of the same list says nothing more
+    ASSERT_EQ(logs.errors().size(), 1u);
+    EXPECT_NE(logs.errors()[0].find("particles of \"fx.plist\" not drawn past 8 views"), std::string::npos);
 }

@@ -66,6 +66,7 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
         reportOnce(path, "music", why);
         return;
     }
+    trimWaveChunks(musicBytes_);
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
@@ -116,6 +117,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     } else if (std::string size = effectSizeProblem(bytes, mixFormat_); !size.empty()) {
         reportOnce(path, "sound", size);
     } else {
+        trimWaveChunks(bytes);
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         if (!rw || !(c = Mix_LoadWAV_RW(rw, 1))) reportOnce(path, "sound", "not a readable sound");
     }
