@@ -95,7 +95,7 @@ bool mp3Bytes(const std::vector<uint8_t>& s, const MixFormat& f, uint64_t& decod
         const uint32_t kbps = kBitrates[mpeg1 ? 0 : 1][layerIndex][bitrate];
         size_t length = 1;
         if (kbps != 0)
-            length = layerIndex == 0 ? (12 * kbps * 1000 / rate + padding) * 4
+            length = layerIndex == 0 ? size_t(12 * kbps * 1000 / rate + padding) * 4
                                      : size_t(samples / 8) * kbps * 1000 / rate + padding;
         at += std::max<size_t>(length, 1);
     }

@@ -146,7 +146,7 @@ mkdir -p "$work/8mp"
 sed -E $'s/^([^#][^\t]*)\timage\t[0-9]+\t[0-9]+\t/\\1\timage\t2048\t4096\t/' assets/manifest > "$work/8mp/manifest"
 "$build/belladora-assetgen" --manifest "$work/8mp/manifest" "$work/8mp/pack" > /dev/null
 sed 's#^screenshot docs/screens/#screenshot '"$work"'/8mp/#' tools/demo/demo.script > "$work/8mp/demo.script"
-report 8mp-images-demo sim "$sim" --assets "$work/8mp/pack" --script "$work/8mp/demo.script" --trace /dev/null
+report 8mp-images-demo sim "$sim" --assets "$work/8mp/pack" --script "$work/8mp/demo.script" --trace -
 spaScript > "$work/8mp/spa.script"
 report 8mp-images-spa player "$player" --assets "$work/8mp/pack" --replay "$work/8mp/spa.script"
 rm -rf "$work/8mp"
@@ -168,7 +168,7 @@ done
 { sed -n '/^# --- dress-up/q;/^screenshot/d;p' tools/demo/demo.script; echo 'wait 2'
   for i in $(seq 200); do printf 'tap 692 590\nframes 2\n'; done
   echo "screenshot $work/wardrobe-floods/shot.png"; } > "$work/wardrobe-floods/play.script"
-report wardrobe-floods-200-taps sim "$sim" --assets "$p" --script "$work/wardrobe-floods/play.script" --trace /dev/null
+report wardrobe-floods-200-taps sim "$sim" --assets "$p" --script "$work/wardrobe-floods/play.script" --trace -
 p=$(packWithout giant-particles Back_Stars.plist)
 plistWith Back_Stars.plist maxParticles 10000 startParticleSize 1000000 finishParticleSize 1000000 \
   > "$p/Back_Stars.plist"
