@@ -179,11 +179,9 @@ bool readBounded(int fd, uintmax_t size, uintmax_t limit, Buffer& out, std::stri
 
 }  // namespace
 
-void setAssetFolder(const std::string& f) {
-    std::string trimmed = f;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    folder() = trimmed;
-}
+// Kept as given: the director's paths are the folder as given, "/", and the name ("pack/" makes
+// "pack//name", whose name is still "name").
+void setAssetFolder(const std::string& f) { folder() = f; }
 
 void setAssetWalkOnly(bool on) { gWalkOnly = on; }
 

@@ -9,6 +9,7 @@
 
 #include "engine/asset_file.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/director.h"
 #include "engine/image_check.h"
 #include "engine/image_size.h"
 #include "faults_support.h"
@@ -107,6 +108,24 @@ TEST_P(OpenBeneath, RefusesByWhereTheNameLeadsAndWhatItOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpenBeneath, ::testing::ValuesIn(kOpenRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The folder as a host may be given it, with a trailing "/" or as ".": the director's paths still open
+// beneath it, by the name the game asked for.
+TEST(OpenOnce, TheFolderAsGivenWithATrailingSlash) {
+    const fs::path dir = scratch("slash");
+    writeFile(dir / "a.png", "a");
+    for (const std::string& root : {dir.string() + "/", dir.string() + "//", dir.string()}) {
+        SCOPED_TRACE(root);
+        engine::Director::get().setAssetRoot(root);
+        engine::OpenFile file;
+        std::string why;
+        EXPECT_TRUE(file.open(engine::Director::get().assetPath("a.png"), why)) << why;
+        EXPECT_FALSE(file.open(engine::Director::get().assetPath("/etc/passwd"), why));
+        EXPECT_EQ(why, "an absolute name");
+    }
+    engine::Director::get().setAssetRoot(".");
+    fs::remove_all(dir);
+}
 
 // A name that was a sound image at the first load and is a FIFO at the second: every reader answers at
 // once that it is no regular file (opening it by name after a check would wait for a writer for ever),
