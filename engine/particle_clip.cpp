@@ -49,17 +49,19 @@ float polygonArea(const Point* p, int n) {
     return float(std::fabs(twice) / 2);
 }
 
-// Once a process: the budget is a property of what the whole run draws.
+bool gToldAreaSpent = false;  // once a launch, like a broken file
+
 void tellBudgetSpent(const DrawQuad& q) {
-    static bool told = false;
-    if (told) return;
-    told = true;
+    if (gToldAreaSpent) return;
+    gToldAreaSpent = true;
     const auto* effect = dynamic_cast<const ParticleSystem*>(q.node);
     logEngineError("particles of \"" + (effect ? effect->file() : std::string("?")) + "\" not drawn past " +
                    std::to_string(int(kMaxParticleViews)) + " views of area a frame");
 }
 
 }  // namespace
+
+void resetParticleAreaReport() { gToldAreaSpent = false; }
 
 void appendParticleQuad(const DrawQuad& q, DrawList& out) {
     const float w = out.viewWidth, h = out.viewHeight;

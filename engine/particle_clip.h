@@ -13,6 +13,8 @@ constexpr float kMaxParticleViews = 8.0f;
 // Appends the particle quad `q` to `out`: unchanged while it stays near the view; clipped to the view
 // (as up to three quads of the same texture mapping) when it reaches further; not at all when it lies
 // wholly outside far from the view, or when the list's particle area budget is spent.
+// The first time a launch spends the area budget is logged, naming the effect.
 void appendParticleQuad(const DrawQuad& q, DrawList& out);
+void resetParticleAreaReport();
 
 }  // namespace engine

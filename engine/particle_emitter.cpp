@@ -25,8 +25,14 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
 size_t gLive = 0;
+bool gToldHeldBack = false;  // once a launch, like a broken file
 
 }  // namespace
+
+void resetParticleBudgetReports() {
+    gToldHeldBack = false;
+    resetParticleAreaReport();
+}
 
 size_t liveParticles() { return gLive; }
 
@@ -51,11 +57,10 @@ void ParticleSystem::advance(float dt) {
     auto room = [this, capacity] {
         if (particles_.size() >= capacity) return false;
         if (gLive < kMaxLiveParticles) return true;
-        static bool told = false;  // once a process: the budget is a property of the whole run
-        if (!told)
+        if (!gToldHeldBack)
             logEngineError("particle effect \"" + file_ + "\" held back: " +
                            std::to_string(kMaxLiveParticles) + " particles live in all effects together");
-        told = true;
+        gToldHeldBack = true;
         return false;
     };
     if (active_) {

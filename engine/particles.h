@@ -19,6 +19,8 @@ constexpr int kMaxParticles = 10000;
 constexpr size_t kMaxLiveParticles = 20000;
 // Live particles of every effect now.
 size_t liveParticles();
+// Forgets that the budgets were reported, so a new launch reports them again.
+void resetParticleBudgetReports();
 
 // A property list is a few kilobytes, with an embedded image some hundred; a larger file is refused unread.
 constexpr uintmax_t kMaxPropertyListBytes = 8u << 20;

@@ -232,7 +232,7 @@ QuadPainter::Upload& QuadPainter::uploadFor(const Texture* texture) {
         static bool told = false;  // once a process: the budget is a property of the whole run
         if (!told)
             logEngineError("image \"" + texture->file +
-                           "\" drawn as the placeholder: the images of one frame " + "go past the " +
+                           "\" drawn as the placeholder: the images of one frame go past the " +
                            std::to_string(uploadBudget_ >> 20) + " MiB they may take");
         told = true;
         static Upload none;  // nothing uploaded: the checks, and another try next frame
