@@ -1,6 +1,7 @@
 // The director: scenes, replacements and fades, the frame loop and input delivery.
 #include "engine/director.h"
 
+#include "engine/asset_file.h"
 #include "engine/draw_list.h"
 #include "engine/recorder.h"
 #include "engine/runtime.h"
@@ -28,6 +29,11 @@ void Director::setBackend(Backend* backend) {
 }
 
 Backend& Director::backend() { return backend_ ? *backend_ : builtInBackend(); }
+
+void Director::setAssetRoot(std::string dir) {
+    assetRoot_ = std::move(dir);
+    setAssetFolder(assetRoot_);
+}
 
 std::string Director::assetPath(const std::string& file) const {
     if (assetRoot_.empty()) return file;
@@ -198,6 +204,7 @@ void Director::keyReleased(KeyCode key) {
 
 void Director::buildDrawList(DrawList& out) const {
     out.quads.clear();
+    out.particleArea = 0;
     out.viewWidth = design_.width;
     out.viewHeight = design_.height;
     out.textureGeneration = textures_.generation();

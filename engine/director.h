@@ -33,7 +33,8 @@ public:
     void setBackend(
         Backend* backend);  // not owned; null restores the built-in one, which decodes and plays nothing
     Backend& backend();
-    void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
+    // Also where asset files are opened beneath (see engine/asset_file.h).
+    void setAssetRoot(std::string dir);
     const std::string& assetRoot() const { return assetRoot_; }
     std::string assetPath(const std::string& file) const;
     void setSeed(uint64_t seed) { seed_ = seed; }

@@ -30,6 +30,8 @@ struct DrawList {
     // The texture cache's generation the quads' textures belong to (0: made by hand, any).
     uint64_t textureGeneration = 0;
     std::vector<DrawQuad> quads;
+    // The part of the view the particles in `quads` cover (see engine/particle_clip.h).
+    float particleArea = 0;
 };
 
 // Appends the visible nodes of a scene in drawing order, with the opacity multiplier `alpha`.

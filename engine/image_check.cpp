@@ -132,9 +132,11 @@ bool checkImageBytes(std::span<const uint8_t> bytes, bool allowTiff, ImageFormat
 
 const char* imageTypeName(ImageFormat format) { return format == ImageFormat::Png ? "PNG" : "TIF"; }
 
-bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::string why;
-    return readRegularFile(path, kMaxImageFileBytes, bytes, why) && !bytes.empty();
+bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* why) {
+    std::string problem;
+    if (readRegularFile(path, kMaxImageFileBytes, bytes, problem) && !bytes.empty()) return true;
+    if (why) *why = problem.empty() ? "an empty file" : problem;
+    return false;
 }
 
 }  // namespace engine

@@ -36,7 +36,8 @@ bool checkImageBytes(std::span<const uint8_t> bytes, bool allowTiff, ImageFormat
 // The image library's name of a format, for a typed load that never guesses.
 const char* imageTypeName(ImageFormat format);
 
-// Reads a whole regular file of at most kMaxImageFileBytes; false otherwise.
-bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Reads a whole regular file of at most kMaxImageFileBytes (opened once, see OpenFile); false with `why`
+// otherwise.
+bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* why = nullptr);
 
 }  // namespace engine

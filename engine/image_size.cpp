@@ -1,14 +1,15 @@
 // The size of an image file, from one checked read of the file, remembered for the process.
 #include "engine/image_size.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <unordered_map>
 
+#include "engine/asset_file.h"
 #include "engine/image_check.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ struct Known {
     int64_t modifiedNs = 0;
     bool ok = false;
     int width = 0, height = 0;
+    std::string why;
 };
 
 unsigned gReads = 0;
@@ -43,34 +45,36 @@ ReadBuffer& readBuffer() {
     return *b;
 }
 
-bool readAll(const std::string& path, size_t size, uint8_t* bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, bytes + got, size - got);
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    return got == size;
-}
-
-bool measure(const std::string& path, size_t size, int& width, int& height) {
+bool measure(OpenFile& file, int& width, int& height, std::string& why) {
     ++gReads;
-    if (size == 0 || size > kMaxImageFileBytes) return false;
+    const uintmax_t size = file.size();
+    if (size == 0) {
+        why = "an empty file";
+        return false;
+    }
+    if (size > kMaxImageFileBytes) {
+        why = "larger than " + byteLimitText(kMaxImageFileBytes);
+        return false;
+    }
     ReadBuffer& buffer = readBuffer();
     if (buffer.capacity < size) {
         buffer.bytes.reset();
         buffer.bytes.reset(new uint8_t[size]);
         buffer.capacity = size;
     }
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(file.fd(), buffer.bytes.get() + got, size_t(size) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = std::string("cannot read: ") + std::strerror(errno);
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    if (got < size && why.empty()) why = "shorter than it was when opened";
     // Image files are PNG only, measured from their checked header without decoding a pixel.
     ImageFormat format;
-    std::string why;
-    const bool ok = readAll(path, size, buffer.bytes.get()) &&
-                    checkImageBytes(std::span<const uint8_t>(buffer.bytes.get(), size), false, format, width,
-                                    height, why);
+    const bool ok = got == size && checkImageBytes(std::span<const uint8_t>(buffer.bytes.get(), size_t(size)),
+                                                   false, format, width, height, why);
     if (buffer.capacity > kKeptBufferBytes) {
         buffer.bytes.reset();
         buffer.capacity = 0;
@@ -80,20 +84,26 @@ bool measure(const std::string& path, size_t size, int& width, int& height) {
 
 }  // namespace
 
-bool imageFileSize(const std::string& path, int& width, int& height) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const uintmax_t bytes = uintmax_t(st.st_size);
-    const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+bool imageFileSize(const std::string& path, int& width, int& height, std::string* why) {
+    std::string problem;
+    OpenFile file;
+    if (!file.open(path, problem)) {
+        if (why) *why = problem;
+        return false;
+    }
     auto it = known().find(path);
-    if (it == known().end() || it->second.bytes != bytes || it->second.modifiedNs != modified) {
+    if (it == known().end() || it->second.bytes != file.size() ||
+        it->second.modifiedNs != file.modifiedNs()) {
         Known k;
-        k.bytes = bytes;
-        k.modifiedNs = modified;
-        k.ok = measure(path, size_t(bytes), k.width, k.height);
+        k.bytes = file.size();
+        k.modifiedNs = file.modifiedNs();
+        k.ok = measure(file, k.width, k.height, k.why);
         it = known().insert_or_assign(path, k).first;
     }
-    if (!it->second.ok) return false;
+    if (!it->second.ok) {
+        if (why) *why = it->second.why;
+        return false;
+    }
     width = it->second.width;
     height = it->second.height;
     return true;

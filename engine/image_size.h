@@ -9,7 +9,9 @@ namespace engine {
 // measured from its own header after its chunks are checked, without decoding a pixel; other formats
 // are left to the backend's decoder. The answer is kept while the file's size and modification time
 // stay the same, so relaunching the game reads no file twice.
-bool imageFileSize(const std::string& path, int& width, int& height);
+// The file is opened once (see OpenFile) and read from that descriptor; `why`, when given, receives the
+// cause of a failure ("Permission denied", "not a regular file", "a damaged PNG image ...").
+bool imageFileSize(const std::string& path, int& width, int& height, std::string* why = nullptr);
 
 // Files read since the process started (not answered from memory).
 unsigned imageFileReads();

@@ -10,6 +10,8 @@
 
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "engine/log.h"
+#include "engine/particle_clip.h"
 #include "engine/particles.h"
 
 namespace engine {
@@ -22,7 +24,19 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
+size_t gLive = 0;
+bool gToldHeldBack = false;  // once a launch, like a broken file
+
 }  // namespace
+
+void resetParticleBudgetReports() {
+    gToldHeldBack = false;
+    resetParticleAreaReport();
+}
+
+size_t liveParticles() { return gLive; }
+
+ParticleSystem::~ParticleSystem() { gLive -= particles_.size(); }
 
 BlendMode blendModeFor(int src, int dst) {
     constexpr int kOne = 1, kOneMinusSrcAlpha = 771;
@@ -40,17 +54,28 @@ void ParticleSystem::advance(float dt) {
     if (rng_ == 0) rng_ = Director::get().seed() | 1;
 
     const size_t capacity = size_t(std::max(0, config_.maxParticles));
+    auto room = [this, capacity] {
+        if (particles_.size() >= capacity) return false;
+        if (gLive < kMaxLiveParticles) return true;
+        if (!gToldHeldBack)
+            logEngineError("particle effect \"" + file_ + "\" held back: " +
+                           std::to_string(kMaxLiveParticles) + " particles live in all effects together");
+        gToldHeldBack = true;
+        return false;
+    };
     if (active_) {
         if (config_.particleLifespan <= 0) {
             // No lifespan means no rate: the whole pool goes out at once.
-            while (particles_.size() < capacity) emitOne();
+            while (room()) emitOne();
         } else if (emissionRate_ > 0) {
             const float interval = 1.0f / emissionRate_;
             if (particles_.size() < capacity) emitCounter_ += dt;
-            while (particles_.size() < capacity && emitCounter_ > interval) {
+            while (room() && emitCounter_ > interval) {
                 emitOne();
                 emitCounter_ -= interval;
             }
+            // Held back by the other effects: no burst of the time waited once they make room.
+            if (gLive >= kMaxLiveParticles) emitCounter_ = std::min(emitCounter_, interval);
         }
         elapsed_ += dt;
         if (config_.duration >= 0 && elapsed_ > config_.duration) active_ = false;
@@ -82,6 +107,7 @@ void ParticleSystem::advance(float dt) {
         if (kept != i) particles_[kept] = p;
         ++kept;
     }
+    gLive -= particles_.size() - kept;
     particles_.resize(kept);
     // The game keeps every finished effect; it should not keep their particle buffers too.
     if (!active_ && particles_.empty()) particles_.shrink_to_fit();
@@ -137,6 +163,7 @@ void ParticleSystem::emitOne() {
         p.pos = Vec2(-std::cos(angle) * p.radius, -std::sin(angle) * p.radius);
     }
     particles_.push_back(p);
+    ++gLive;
 }
 
 void appendParticleQuads(const ParticleSystem& system, const Affine& world, float alpha, DrawList& out) {
@@ -173,7 +200,7 @@ void appendParticleQuads(const ParticleSystem& system, const Affine& world, floa
             const Vec2 v = world.apply(local);
             q.v[k] = DrawVertex{v.x, v.y, uv[k][0], uv[k][1], r, g, b, ab};
         }
-        out.quads.push_back(q);
+        appendParticleQuad(q, out);
     }
 }
 

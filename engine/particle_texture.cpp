@@ -124,7 +124,9 @@ bool decodeEmbedded(const std::string& data, int& w, int& h, std::vector<uint8_t
         return false;
     }
     if (!inflateAny(packed, image)) {
-        why = "not a gzip or zlib stream";
+        why = image.size() > kMaxInflatedBytes
+                  ? "larger than " + byteLimitText(kMaxInflatedBytes) + " when inflated"
+                  : "not a gzip or zlib stream";
         return false;
     }
     ImageFormat format;

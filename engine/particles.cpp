@@ -53,6 +53,7 @@ void resetParticleSeeds() {
     effectCounter = 0;
     reportedFiles().clear();
     resetParticleImageReports();
+    resetParticleBudgetReports();
 }
 
 namespace {}  // namespace

@@ -14,6 +14,14 @@ namespace engine {
 
 // The largest particle pool an effect may have; larger values in a property list are cut to it.
 constexpr int kMaxParticles = 10000;
+// Live particles of every effect together (a screen's effects, and the one being faded out): an emitter
+// that would go past it emits no more until particles die. The game's screens stay far below it.
+constexpr size_t kMaxLiveParticles = 20000;
+// Live particles of every effect now.
+size_t liveParticles();
+// Forgets that the budgets were reported, so a new launch reports them again.
+void resetParticleBudgetReports();
+
 // A property list is a few kilobytes, with an embedded image some hundred; a larger file is refused unread.
 constexpr uintmax_t kMaxPropertyListBytes = 8u << 20;
 
@@ -65,6 +73,7 @@ public:
     // An effect from a property-list file under the asset folder. A missing or malformed file is logged
     // with its name and the effect then emits nothing.
     static std::unique_ptr<ParticleSystem> create(const std::string& file);
+    ~ParticleSystem() override;
     NodeType type() const override { return NodeType::Particle; }
 
     const std::string& file() const { return file_; }

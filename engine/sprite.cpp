@@ -40,8 +40,9 @@ const Texture* TextureCache::get(const std::string& file) {
         logEngineError("refused image \"" + file + "\": " + problem);
         t->placeholder = true;
         t->width = t->height = kPlaceholderSize;
-    } else if (!imageFileSize(t->path, t->width, t->height) || t->width <= 0 || t->height <= 0) {
-        logEngineError("cannot load image \"" + file + "\": missing, not a PNG image, damaged or too large");
+    } else if (std::string why;
+               !imageFileSize(t->path, t->width, t->height, &why) || t->width <= 0 || t->height <= 0) {
+        logEngineError("cannot load image \"" + file + "\": " + (why.empty() ? "not a usable image" : why));
         t->placeholder = true;
         t->width = t->height = kPlaceholderSize;
     }

@@ -91,8 +91,10 @@ bool parseNumber(std::string_view word, double& out) {
     char* stop = nullptr;
     errno = 0;
     out = std::strtod(digits.c_str(), &stop);
-    // Coordinates become floats: a value beyond their range is no number the game can take.
-    return errno != ERANGE && stop == digits.c_str() + digits.size() && std::isfinite(out) &&
+    // Coordinates become floats: a value beyond their range is no number the game can take. One too
+    // small for a double (4.9e-324) is only that: as good as 0.
+    const bool tooLarge = errno == ERANGE && std::fabs(out) > 1.0;
+    return !tooLarge && stop == digits.c_str() + digits.size() && std::isfinite(out) &&
            std::fabs(out) <= double(std::numeric_limits<float>::max());
 }
 

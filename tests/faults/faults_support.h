@@ -124,8 +124,43 @@ inline std::string damaged(const std::string& bytes, Damage d) {
     }
 }
 
-// A copy of the pack (links to its files) in which `file` is replaced as `damage` says. More files may be
-// changed afterwards through `edit`, which receives the folder.
+// A RIFF WAVE file of unsigned 8-bit mono PCM at `rate`, with `dataBytes` of silence and a data chunk
+// claiming `claimed` bytes (0: the truth).
+inline std::string wavFile(uint32_t rate, uint32_t dataBytes, uint32_t claimed = 0) {
+    std::string out;
+    auto u32 = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&out](uint16_t v) {
+        out.push_back(char(v & 0xff));
+        out.push_back(char(v >> 8));
+    };
+    out += "RIFF";
+    u32(36 + dataBytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate);  // bytes a second
+    u16(1);     // block
+    u16(8);     // bits
+    out += "data";
+    u32(claimed ? claimed : dataBytes);
+    out.append(dataBytes, char(0x80));
+    return out;
+}
+
+// A file of the pack in another folder: a hard link where the file system allows it, else a copy. Not a
+// symbolic link: one leading out of the asset folder is refused like a "..".
+inline void sharePackFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to);
+}
+
+// A copy of the pack (hard links to its files) in which `file` is replaced as `damage` says. More files may
+// be changed afterwards through `edit`, which receives the folder.
 inline fs::path packWith(const fs::path& dir, const std::string& file, Damage damage,
                          const std::function<void(const fs::path&)>& edit = {}) {
     const fs::path pack = dir / "pack";
@@ -133,7 +168,7 @@ inline fs::path packWith(const fs::path& dir, const std::string& file, Damage da
     for (auto& entry : fs::directory_iterator(packDir())) {
         const std::string name = entry.path().filename().string();
         if (name == file || name.front() == '.') continue;
-        fs::create_symlink(entry.path(), pack / name);
+        sharePackFile(entry.path(), pack / name);
     }
     if (!file.empty()) {
         const std::string original = readFile(packDir() / file);

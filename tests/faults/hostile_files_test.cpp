@@ -84,23 +84,23 @@ TEST(HostileInput, ParticleFilesAskingForAbsurdMemoryAreBounded) {
     struct Case {
         const char* name;
         std::function<std::string(const std::string&)> edit;
-        bool fileNamed;  // whether the engine has to log the file
+        const char* says;  // what the one line naming the file says ("": no line)
     };
     const Case cases[] = {
         {"an absurd particle count",
          [](const std::string& plist) {
              return replaceValueOf(plist, "maxParticles", "<integer>2000000000</integer>");
          },
-         false},
-        // A few megabytes of property list that inflate to gigabytes.
-        {"an embedded image inflating to gigabytes",
+         ""},
+        // A megabyte of property list (within its file limit) that inflates to a gigabyte.
+        {"an embedded image inflating to a gigabyte",
          [](const std::string& plist) {
              const std::regex named("<key>textureFileName</key>\\s*<string>[^<]*</string>");
              return std::regex_replace(
                  plist, named,
-                 "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(4) << 30) + "</string>");
+                 "<key>textureImageData</key><string>" + base64GzipOfZeros(size_t(1) << 30) + "</string>");
          },
-         true},
+         "broken particle image in \"Back_Stars.plist\": larger than 16 MiB when inflated"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +118,12 @@ TEST(HostileInput, ParticleFilesAskingForAbsurdMemoryAreBounded) {
         EXPECT_EQ(run.status, 0) << run.err;
         const auto records = parseTrace(run.out);
         EXPECT_EQ(classesOf(records, "running"), (std::vector<std::string>{"HelloWorld", "Level_Screen"}));
-        if (c.fileNamed) {
+        if (*c.says) {
             EXPECT_EQ(errorsNaming(records, "Back_Stars.plist"), 1u);
+            size_t saying = 0;
+            for (const json& r : records)
+                if (isErrorLog(r) && r["text"].get<std::string>().find(c.says) != std::string::npos) ++saying;
+            EXPECT_EQ(saying, 1u);
         }
         fs::remove_all(dir);
     }
@@ -153,6 +157,73 @@ TEST(HostileInput, APngHeaderClaimingAHugeImageCostsLittleMemory) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(errorsNaming(parseTrace(run.out), "mainscreen_play_btn.png"), 1u);
     EXPECT_LT(run.peakKilobytes, 256 * 1024) << "peak resident size " << run.peakKilobytes << " kB";
+    fs::remove_all(dir);
+}
+
+// A PNG of width x height transparent pixels, whole and sound: a few kilobytes that decode to megabytes.
+std::string blankPng(uint32_t width, uint32_t height) {
+    std::string ihdr;
+    const uint32_t w = bigEndian(width), h = bigEndian(height);
+    ihdr.append(reinterpret_cast<const char*>(&w), 4);
+    ihdr.append(reinterpret_cast<const char*>(&h), 4);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    const std::string rows((size_t(width) * 4 + 1) * height, '\0');
+    std::vector<Bytef> packed(compressBound(uLong(rows.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()), 9);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", std::string(reinterpret_cast<char*>(packed.data()), packedSize)) +
+           pngChunk("IEND", "");
+}
+
+// Every image of the pack at 2048 x 4096 (8 megapixels, within the per-image limits): all the decoded
+// images and textures together stay within their budget in both hosts, through home, the stage selection
+// and a stage, with the placeholder for what a frame cannot fit.
+TEST(HostileInput, EveryImageAtEightMegapixelsStaysWithinTheImageBudget) {
+    if (kAddressSanitizer) GTEST_SKIP() << "peak memory under AddressSanitizer says nothing about the game";
+    FAULTS_NEEDS(simPath());
+    FAULTS_NEEDS(playerPath());
+    const fs::path dir = scratch("8mp");
+    const std::string png = blankPng(2048, 4096);
+    const fs::path pack = packWith(dir, "", Damage::Intact, [&](const fs::path& p) {
+        for (auto& entry : fs::directory_iterator(p))
+            if (entry.path().extension() == ".png") {
+                fs::remove(entry.path());
+                writeFile(entry.path(), png);
+            }
+    });
+    const std::string spa = "wait 2\nscreenshot " + (dir / "home.png").string() +
+                            "\ntap 382.0029 209.4969\nwait 3.2\nscreenshot " + (dir / "level.png").string() +
+                            "\ntap 190 680\nwait 1\nscreenshot " + (dir / "spa.png").string() + "\n";
+    const RunResult sim = runProgram(simPath(), {"--assets", pack.string()}, withInput(spa));
+    EXPECT_EQ(sim.status, 0) << sim.err;
+    // Images of another size move the sections: the third tap lands on one of the stages.
+    const auto screens = classesOf(parseTrace(sim.out), "running");
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[1], "Level_Screen");
+    EXPECT_LT(sim.peakKilobytes, 200 * 1024) << "peak resident size " << sim.peakKilobytes << " kB";
+    EXPECT_TRUE(fs::exists(dir / "spa.png"));
+    size_t placeholders = 0;
+    for (const json& r : parseTrace(sim.out))
+        if (isErrorLog(r) &&
+            r["text"].get<std::string>().find("drawn as the placeholder") != std::string::npos)
+            ++placeholders;
+    EXPECT_EQ(placeholders, 1u);
+
+    writeFile(dir / "play.script", "wait 2\ntap 382.0029 209.4969\nwait 3.2\ntap 190 680\nwait 1\n");
+    RunOptions options;
+    options.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    const RunResult player = runProgram(
+        playerPath(), {"--assets", pack.string(), "--replay", (dir / "play.script").string()}, options);
+    EXPECT_FALSE(player.timedOut);
+    EXPECT_EQ(player.status, 0) << player.err.substr(0, 2000);
+    EXPECT_NE(player.err.find("running: class=" + screens[2]), std::string::npos)
+        << player.err.substr(0, 2000);
+    EXPECT_LT(player.peakKilobytes, 200 * 1024) << "peak resident size " << player.peakKilobytes << " kB";
+    const size_t said =
+        player.err.find("drawn as the placeholder: the images of one frame go past the 64 MiB");
+    EXPECT_NE(said, std::string::npos) << player.err.substr(0, 2000);
+    EXPECT_EQ(player.err.find("drawn as the placeholder", said + 1), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -183,8 +183,9 @@ struct PlistRow {
 };
 
 const PlistRow kPlistRows[] = {
+    // A link to a device outside the pack is refused for where it leads, before the device is opened.
     {"DevZero", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::DevZero}); },
-     "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
+     "cannot load particle effect \"Back_Stars.plist\": a name leading out of the asset folder"},
     {"Fifo", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Fifo}); },
      "cannot load particle effect \"Back_Stars.plist\": not a regular file"},
     {"Folder", [](const fs::path& p) { place(p / "Back_Stars.plist", {Form::Folder}); },
@@ -229,6 +230,16 @@ const PlistRow kPlistRows[] = {
      },
      "refused particle image \"../outside/secret.png\" in \"Back_Stars.plist\": a name leaving the asset "
      "folder"},
+    // A folder of the pack that is a link out of it: the name is harmless as written, where it leads is not.
+    {"TextureThroughALinkedFolder",
+     [](const fs::path& p) {
+         fs::create_directories(p.parent_path() / "outside");
+         writeFile(p.parent_path() / "outside" / "secret.png", readFile(packDir() / "back.png"));
+         fs::create_directory_symlink(p.parent_path() / "outside", p / "up");
+         fs::remove(p / "Back_Stars.plist");
+         writeFile(p / "Back_Stars.plist", starsWith("textureFileName", "<string>up/secret.png</string>"));
+     },
+     "cannot load image \"up/secret.png\": a name leading out of the asset folder"},
     {"AbsoluteTextureName",
      [](const fs::path& p) {
          fs::remove(p / "Back_Stars.plist");
@@ -378,7 +389,7 @@ struct SoundRow {
 };
 
 const SoundRow kSoundRows[] = {
-    {"DevZero", {Form::DevZero}, "not a regular file"},
+    {"DevZero", {Form::DevZero}, "a name leading out of the asset folder"},
     {"Fifo", {Form::Fifo}, "not a regular file"},
     {"Folder", {Form::Folder}, "a folder, not a file"},
     {"Oversize", {Form::Oversize, uintmax_t(1) << 30}, "larger than 16 MiB"},
@@ -502,6 +513,12 @@ const ScriptRow kScriptRows[] = {
          return Hostile{Form::Bytes, 0, "tap inf nan\n"};
      },
      2, "line 1: \"inf\" is not a number", 400},
+    // Numbers too small for a double are numbers all the same: a wait and a tap at (0, 0), in effect.
+    {"Denormals",
+     [] {
+         return Hostile{Form::Bytes, 0, "wait 4.9e-324\ntap 1e-320 -2e-310\nwait 1e-400\n"};
+     },
+     0, "", 0},
 };
 
 void PrintTo(const ScriptRow& row, std::ostream* os) { *os << row.name; }

@@ -54,8 +54,10 @@ TEST_F(ParticleTest, PublicSampleFilesLoadAndRun) {
             ASSERT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y));
             ASSERT_GE(p.size, 0.0f);
         }
+        // A view wide enough that no particle is clipped or left out: one quad each.
         engine::DrawList list;
-        engine::appendParticleQuads(*ps, engine::Affine{}, 1.0f, list);
+        list.viewWidth = list.viewHeight = 1e5f;
+        engine::appendParticleQuads(*ps, engine::Affine{1, 0, 0, 1, 5e4f, 5e4f}, 1.0f, list);
         EXPECT_EQ(list.quads.size(), ps->particles().size());
     }
     // magic.plist names its image with an empty name and embeds none: that name is refused, once, and the

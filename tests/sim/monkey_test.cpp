@@ -124,7 +124,7 @@ TEST_F(Monkey, ReplayReproducesTheFirstViolation) {
     fs::create_directories(pack);
     for (auto& entry : fs::directory_iterator(BELLADORA_DEFAULT_ASSETS))
         if (entry.path().filename() != "levelscreen_bg.png")
-            fs::create_symlink(fs::absolute(entry.path()), pack / entry.path().filename());
+            fs::create_hard_link(fs::absolute(entry.path()), pack / entry.path().filename());
 
     sim::MonkeyOptions mo;
     mo.inputs = 3000;

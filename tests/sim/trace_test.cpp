@@ -192,7 +192,7 @@ TEST_F(Trace, EveryLaunchReportsAMissingImageAsAFreshProcessWould) {
     auto dir = simtest::scratchDir("missing_image");
     for (auto& entry : fs::directory_iterator(BELLADORA_DEFAULT_ASSETS))
         if (entry.path().filename() != "mainscreen_bg.png")
-            fs::create_symlink(fs::absolute(entry.path()), dir / entry.path().filename());
+            fs::create_hard_link(fs::absolute(entry.path()), dir / entry.path().filename());
     auto errorsOf = [](const sim::Simulator& s) {
         int n = 0;
         for (auto& r : simtest::ofKind(simtest::parseLines(s.traceLines()), "log"))

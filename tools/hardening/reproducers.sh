@@ -16,11 +16,14 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# A copy of the pack (links to its files) in $work/NAME/pack with FILE taken out, for the caller to replace.
+# A copy of the pack (hard links to its files, or copies) in $work/NAME/pack with FILE taken out, for the
+# caller to replace. Not symbolic links: a link leading out of the asset folder is refused like "..".
 packWithout() {
   local dir="$work/$1/pack"
   mkdir -p "$dir"
-  for f in "$pack"/*; do [ "$(basename "$f")" = "$2" ] || ln -s "$(realpath "$f")" "$dir/"; done
+  for f in "$pack"/*; do
+    [ "$(basename "$f")" = "$2" ] || ln "$(realpath "$f")" "$dir/" 2> /dev/null || cp "$f" "$dir/"
+  done
   echo "$dir"
 }
 
@@ -110,3 +113,79 @@ mkdir -p "$work/absurd"
 printf 'wait 1\ntap 3.4e38 -3.4e38\ndump\n' > "$work/absurd/tap.script"
 report tap-3.4e38 sim "$sim" --script "$work/absurd/tap.script"
 report window-16384 player "$player" --window 16384x16384 --replay "$work/absurd/tap.script"
+
+# --- third round, what the game reads: opened once beneath the asset folder, decoded sizes bounded,
+# particles bounded in count and in the area they draw, messages with their cause
+
+# 9. a folder of the pack that is a link out of it, and a particle image named through it
+p=$(packWithout linked-folder Back_Stars.plist)
+mkdir -p "$work/linked-folder/outside" && cp "$pack/back.png" "$work/linked-folder/outside/secret.png"
+ln -s "$work/linked-folder/outside" "$p/up"
+starsWith textureFileName '<string>up/secret.png</string>' > "$p/Back_Stars.plist"
+sim_assets linked-folder "$p"; player_assets linked-folder "$p"
+
+# 10. effects that are small files and decode to hours of sound, played by the spa section's tap
+wav8() {  # RATE DATA_BYTES [CLAIMED]: unsigned 8-bit mono PCM of silence
+  local rate=$1 bytes=$2 claimed=${3:-$2}
+  le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
+  { printf 'RIFF'; le32 $((36 + bytes)); printf 'WAVEfmt '; le32 16; printf '\x01\x00\x01\x00'; le32 "$rate"
+    le32 "$rate"; printf '\x01\x00\x08\x00data'; le32 "$claimed"; head -c "$bytes" /dev/zero | tr '\0' '\200'; }
+}
+spaScript() { printf 'wait 2\ntap 382.0029 209.4969\nwait 3.2\ntap 190 680\nwait 1\n'; }
+for c in "wav-1hz 1 100000" "wav-claims-2gib 44100 1000 2147483648" "wav-100hz-2mb 100 2000000"; do
+  set -- $c
+  p=$(packWithout "$1" Button.mp3); wav8 "$2" "$3" "${4:-$3}" > "$p/Button.mp3"
+  spaScript > "$work/$1/play.script"
+  report "$1" sim "$sim" --assets "$p" --script "$work/$1/play.script"
+  report "$1" player "$player" --assets "$p" --replay "$work/$1/play.script"
+done
+
+# 11. every image 2048 x 4096 (8 megapixels, a few kilobytes each): the demo in the simulator, and home,
+# the stage selection and the spa in the player
+mkdir -p "$work/8mp"
+sed -E $'s/^([^#][^\t]*)\timage\t[0-9]+\t[0-9]+\t/\\1\timage\t2048\t4096\t/' assets/manifest > "$work/8mp/manifest"
+"$build/belladora-assetgen" --manifest "$work/8mp/manifest" "$work/8mp/pack" > /dev/null
+sed 's#^screenshot docs/screens/#screenshot '"$work"'/8mp/#' tools/demo/demo.script > "$work/8mp/demo.script"
+report 8mp-images-demo sim "$sim" --assets "$work/8mp/pack" --script "$work/8mp/demo.script" --trace -
+spaScript > "$work/8mp/spa.script"
+report 8mp-images-spa player "$player" --assets "$work/8mp/pack" --replay "$work/8mp/spa.script"
+rm -rf "$work/8mp"
+
+# 12. particles: endless floods of 10,000 started by 200 wardrobe taps, and 10,000 particles of size 1e6
+plistWith() {  # FILE KEY VALUE...: the shipped list with each key's value element replaced
+  local file="$1"; shift
+  local text; text=$(cat "$pack/$file")
+  while [ $# -gt 1 ]; do
+    text=$(printf '%s\n' "$text" | sed -E "/<key>$1<\/key>/{n;s#<[a-z]+>[^<]*</[a-z]+>#<real>$2</real>#}"); shift 2
+  done
+  printf '%s\n' "$text"
+}
+p=$(packWithout wardrobe-floods star_blue.plist)
+for f in star_blue.plist star_earring.plist Hair_partical.plist; do
+  plistWith "$f" duration -1 maxParticles 10000 particleLifespan 1 particleLifespanVariance 5 > "$p/$f.new"
+  rm -f "$p/$f"; mv "$p/$f.new" "$p/$f"
+done
+{ sed -n '/^# --- dress-up/q;/^screenshot/d;p' tools/demo/demo.script; echo 'wait 2'
+  for i in $(seq 200); do printf 'tap 692 590\nframes 2\n'; done
+  echo "screenshot $work/wardrobe-floods/shot.png"; } > "$work/wardrobe-floods/play.script"
+report wardrobe-floods-200-taps sim "$sim" --assets "$p" --script "$work/wardrobe-floods/play.script" --trace -
+p=$(packWithout giant-particles Back_Stars.plist)
+plistWith Back_Stars.plist maxParticles 10000 startParticleSize 1000000 finishParticleSize 1000000 \
+  > "$p/Back_Stars.plist"
+sim_assets giant-particles "$p"; player_assets giant-particles "$p"
+
+# 13. the cause in the message: an unreadable image (read by an unprivileged user, as the superuser reads
+# anything), an embedded image past the inflate cap, a number too small for a double
+p=$(packWithout unreadable mainscreen_play_btn.png); cp "$pack/mainscreen_play_btn.png" "$p/"
+chmod 000 "$p/mainscreen_play_btn.png"; chmod 755 "$work" "$p"; chmod 777 "$work/unreadable"
+homeScript "$work/unreadable" > "$work/unreadable/play.script"
+as=(); [ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+report unreadable-image sim "${as[@]}" "$sim" --assets "$p" --script "$work/unreadable/play.script" --trace -
+p=$(packWithout inflates-to-1gib Back_Stars.plist)
+head -c 1073741824 /dev/zero | gzip -c | base64 -w0 > "$work/inflates-to-1gib/image.b64"
+starsWith textureFileName '<string></string>' |
+  awk -v data="$work/inflates-to-1gib/image.b64" '/^<\/dict>/ { printf "<key>textureImageData</key><string>"
+    while ((getline line < data) > 0) printf "%s", line; print "</string>" } { print }' > "$p/Back_Stars.plist"
+sim_assets inflates-to-1gib "$p"
+printf 'wait 4.9e-324\ntap 1e-320 -2e-310\nwait 1\ndump\n' > "$work/absurd/denormal.script"
+report denormals sim "$sim" --script "$work/absurd/denormal.script"

@@ -8,13 +8,22 @@
 #include "engine/director.h"
 #include "engine/image_check.h"
 #include "engine/log.h"
+#include "engine/sound_size.h"
 
 namespace engine {
 
 void SilentAudio::check(const std::string& path, uintmax_t limit) {
     if (!checked_.insert(path).second) return;
     std::string why;
-    if (checkSoundFile(path, limit, false, why)) return;
+    if (limit == kMaxEffectFileBytes) {
+        // An effect is decoded whole by a player: what it decodes to is checked as the player does.
+        std::vector<uint8_t> bytes;
+        if (readRegularFile(path, limit, bytes, why) && checkSoundBytes(bytes, false, why) &&
+            (why = effectSizeProblem(bytes, MixFormat{})).empty())
+            return;
+    } else if (checkSoundFile(path, limit, false, why)) {
+        return;
+    }
     std::string name = path;
     const std::string& root = Director::get().assetRoot();
     if (!root.empty() && name.rfind(root + "/", 0) == 0) name = name.substr(root.size() + 1);

@@ -127,12 +127,14 @@ void QuadPainter::destroy(Upload& u) {
 void QuadPainter::forgetUploads() {
     for (auto& [id, u] : uploads_) destroy(u);
     uploads_.clear();
+    uploadBytes_ = 0;
 }
 
 // The kept picture holds pixels, not textures: it stays right without the uploads it was drawn from.
 void QuadPainter::forgetTexture(uint64_t id) {
     auto it = uploads_.find(id);
     if (it == uploads_.end()) return;
+    uploadBytes_ -= it->second.bytes;
     destroy(it->second);
     uploads_.erase(it);
 }
@@ -169,8 +171,12 @@ SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
         return copy;
     }
     if (texture->path.empty()) return nullptr;
-    SDL_Surface* surface = loadImageFile(texture->path);
-    if (!surface) logEngineError("cannot draw image " + texture->path + ": " + IMG_GetError());
+    std::string why;
+    SDL_Surface* surface = loadImageFile(texture->path, &why);
+    // The file was there when the game loaded it.
+    if (!surface)
+        logEngineError("cannot draw image " + texture->path + ": " +
+                       (why == "missing" ? "the file is gone" : why));
     return surface;
 }
 
@@ -213,10 +219,49 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool*
     return t;
 }
 
+// Uploads within the budget: an image that does not fit is made room for by freeing the ones drawn
+// longest ago (never one of this frame's, which a pending batch may use), and is loaded again when next
+// drawn after its own eviction. What this frame alone cannot fit is drawn as the placeholder's checks.
+bool QuadPainter::makeRoom(size_t bytes) {
+    while (uploadBytes_ + bytes > uploadBudget_) {
+        auto oldest = uploads_.end();
+        for (auto it = uploads_.begin(); it != uploads_.end(); ++it)
+            if (it->second.bytes > 0 && it->second.lastFrame < frame_ &&
+                (oldest == uploads_.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == uploads_.end()) return false;
+        Upload& u = oldest->second;
+        if (u.premultiplied && u.premultiplied != u.straight) SDL_DestroyTexture(u.premultiplied);
+        if (u.straight) SDL_DestroyTexture(u.straight);
+        uploadBytes_ -= u.bytes;
+        uploads_.erase(oldest);
+    }
+    return true;
+}
+
 QuadPainter::Upload& QuadPainter::uploadFor(const Texture* texture) {
-    auto [it, added] = uploads_.try_emplace(texture->id);
-    if (added) it->second.straight = upload(texture, false, &it->second.opaque);
-    return it->second;
+    if (auto it = uploads_.find(texture->id); it != uploads_.end()) {
+        it->second.lastFrame = frame_;
+        return it->second;
+    }
+    const size_t bytes = size_t(std::max(texture->width, 1)) * size_t(std::max(texture->height, 1)) * 4;
+    if (!makeRoom(bytes)) {
+        static bool told = false;  // once a process: the budget is a property of the whole run
+        if (!told)
+            logEngineError("image \"" + texture->file +
+                           "\" drawn as the placeholder: the images of one frame go past the " +
+                           std::to_string(uploadBudget_ >> 20) + " MiB they may take");
+        told = true;
+        static Upload none;  // nothing uploaded: the checks, and another try next frame
+        none = Upload{};
+        return none;
+    }
+    Upload& u = uploads_[texture->id];
+    u.straight = upload(texture, false, &u.opaque);
+    u.lastFrame = frame_;
+    u.bytes = u.straight ? bytes : 0;
+    uploadBytes_ += u.bytes;
+    return u;
 }
 
 SDL_Texture* QuadPainter::textureFor(const Texture* texture) {
@@ -232,7 +277,12 @@ SDL_Texture* QuadPainter::premultipliedFor(const Texture* texture) {
     Upload& u = uploadFor(texture);
     if (!u.straight) return checks();
     if (!u.premultiplied) {
-        u.premultiplied = upload(texture, true);
+        const size_t bytes = u.bytes;
+        u.bytes = 0;  // not freed for its own copy
+        const bool room = makeRoom(bytes);
+        u.bytes = bytes;
+        u.premultiplied = room ? upload(texture, true) : nullptr;
+        if (u.premultiplied) u.bytes += bytes, uploadBytes_ += bytes;
         if (!u.premultiplied) u.premultiplied = u.straight;
     }
     return u.premultiplied;
@@ -275,6 +325,7 @@ void QuadPainter::draw(const DrawList& list) {
 
 void QuadPainter::begin(const DrawList& list, int outputWidth, int outputHeight) {
     drawCalls_ = 0;
+    ++frame_;
     // A cleared texture cache took every texture of the earlier generation with it.
     if (list.textureGeneration != 0 && list.textureGeneration != generation_) {
         dropCache();

@@ -73,13 +73,20 @@ public:
     size_t uploads() const { return uploads_.size(); }
     // Lets go of the renderer's copies of one engine texture (uploaded again if it is drawn again).
     void forgetTexture(uint64_t id);
+    // Every upload together stays within a budget (64 MiB by default, 4 bytes a pixel; the whole game
+    // takes 41): the images drawn longest ago are freed to make room, and uploaded again when drawn again.
+    void setUploadBudget(size_t bytes) { uploadBudget_ = bytes; }
+    size_t uploadBytes() const { return uploadBytes_; }
 
 private:
     struct Upload {
         SDL_Texture* straight = nullptr;  // null once the image turned out unreadable
         SDL_Texture* premultiplied = nullptr;
-        bool opaque = false;  // every pixel of the image has full alpha
+        bool opaque = false;     // every pixel of the image has full alpha
+        uint64_t lastFrame = 0;  // the last draw that used it
+        size_t bytes = 0;        // its pixels, both copies
     };
+    bool makeRoom(size_t bytes);
     Upload& uploadFor(const Texture* texture);
     SDL_Surface* pixelsOf(const Texture* texture);
     SDL_Texture* upload(const Texture* texture, bool premultiply, bool* opaque = nullptr);
@@ -109,6 +116,8 @@ private:
     Uint32 targetFormat_;
     Uint32 textureFormat_;
     std::unordered_map<uint64_t, Upload> uploads_;
+    size_t uploadBytes_ = 0, uploadBudget_ = size_t(64) << 20;
+    uint64_t frame_ = 0;
     uint64_t generation_ = 0;
     SDL_Texture* checks_ = nullptr;
     SDL_BlendMode modes_[3];

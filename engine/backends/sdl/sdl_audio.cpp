@@ -9,6 +9,7 @@
 
 #include "engine/asset_file.h"
 #include "engine/log.h"
+#include "engine/sound_size.h"
 
 namespace engine::sdl {
 
@@ -29,6 +30,9 @@ SdlAudio::SdlAudio() {
         return;
     }
     open_ = true;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&mixFormat_.rate, &format, &mixFormat_.channels) != 0)
+        mixFormat_.sampleBytes = int(SDL_AUDIO_BITSIZE(format) / 8);
     channels_.resize(size_t(Mix_AllocateChannels(kInitialChannels)));
 }
 
@@ -37,8 +41,8 @@ SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
-    for (auto& [path, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+    for (auto& [path, e] : chunks_)
+        if (e.chunk) Mix_FreeChunk(e.chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -52,14 +56,21 @@ void SdlAudio::reportOnce(const std::string& path, const char* what, const std::
 void SdlAudio::playMusic(const std::string& path, bool loop) {
     if (!open_) return;
     stopMusic();
-    // Checked first: the mixer would block on a FIFO and read a device for ever.
+    // Read once from the descriptor that was checked, then streamed from memory: the mixer never opens
+    // the name itself, which a FIFO swapped in would block for ever.
     std::string why;
-    if (!checkSoundFile(path, kMaxMusicFileBytes, true, why)) {
+    OpenFile file;
+    if (!file.open(path, why) || !file.readAll(kMaxMusicFileBytes, musicBytes_, why) ||
+        !checkSoundBytes(musicBytes_, true, why)) {
+        musicBytes_.clear();
         reportOnce(path, "music", why);
         return;
     }
-    music_ = Mix_LoadMUS(path.c_str());
+    trimWaveChunks(musicBytes_);
+    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
+    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
+        musicBytes_.clear();
         reportOnce(path, "music", "not a readable sound");
         return;
     }
@@ -80,6 +91,8 @@ void SdlAudio::stopMusic() {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_.clear();
+    musicBytes_.shrink_to_fit();
 }
 
 bool SdlAudio::isMusicPlaying() const { return open_ && music_ && Mix_PlayingMusic(); }
@@ -90,15 +103,48 @@ double SdlAudio::musicPosition() const { return isMusicPlaying() ? Mix_GetMusicP
 
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
-    if (it != chunks_.end()) return it->second;
+    if (it != chunks_.end()) {
+        if (it->second.chunk) it->second.lastUse = ++uses_;
+        return it->second.chunk;
+    }
     std::string why;
+    std::vector<uint8_t> bytes;
     Mix_Chunk* c = nullptr;
-    if (!checkSoundFile(path, kMaxEffectFileBytes, true, why))
+    OpenFile file;
+    if (!file.open(path, why) || !file.readAll(kMaxEffectFileBytes, bytes, why) ||
+        !checkSoundBytes(bytes, true, why)) {
         reportOnce(path, "sound", why);
-    else if (!(c = Mix_LoadWAV(path.c_str())))
-        reportOnce(path, "sound", "not a readable sound");
-    chunks_.emplace(path, c);
+    } else if (std::string size = effectSizeProblem(bytes, mixFormat_); !size.empty()) {
+        reportOnce(path, "sound", size);
+    } else {
+        trimWaveChunks(bytes);
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        if (!rw || !(c = Mix_LoadWAV_RW(rw, 1))) reportOnce(path, "sound", "not a readable sound");
+    }
+    Effect& e = chunks_[path];
+    e.chunk = c;
+    e.lastUse = ++uses_;
+    if (c) {
+        decodedBytes_ += c->alen;
+        keepWithinBudget(path);
+    }
     return c;
+}
+
+// Least recently played first; freeing a chunk stops the channels still playing it, which at worst cuts
+// short the oldest sounds of a flood of distinct effects.
+void SdlAudio::keepWithinBudget(const std::string& keep) {
+    while (decodedBytes_ > kDecodedEffectsBudget) {
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+            if (it->second.chunk && it->first != keep &&
+                (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == chunks_.end()) return;
+        decodedBytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);  // loaded again when played again
+    }
 }
 
 int SdlAudio::channelOf(unsigned handle) const {

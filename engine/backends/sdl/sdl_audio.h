@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/sound_size.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;
@@ -42,15 +43,23 @@ public:
     bool isEffectPlaying(unsigned handle) const;
     // Mixer volume (0..128) of a playing effect's channel, -1 when the handle plays nothing.
     int effectMixerVolume(unsigned handle) const;
-    // Files loaded so far (including ones that failed, which are not retried).
+    // Files loaded and kept (including ones that failed, which are not retried).
     size_t cachedEffects() const { return chunks_.size(); }
+    // What the kept effects take decoded; at most kDecodedEffectsBudget plus the effect last loaded.
+    uint64_t decodedEffectBytes() const { return decodedBytes_; }
+    static constexpr uint64_t kDecodedEffectsBudget = uint64_t(48) << 20;
 
 private:
     struct Channel {
         unsigned handle = 0;  // 0: free
         float gain = 1;
     };
+    struct Effect {
+        Mix_Chunk* chunk = nullptr;  // null: missing or broken
+        uint64_t lastUse = 0;
+    };
     Mix_Chunk* chunk(const std::string& path);
+    void keepWithinBudget(const std::string& keep);
     int channelOf(unsigned handle) const;  // -1 when the handle no longer owns a channel
     int freeChannel();
     void applyVolume(int channel);
@@ -59,7 +68,10 @@ private:
     bool open_ = false;
     float volume_ = 1.0f;
     _Mix_Music* music_ = nullptr;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: missing or broken
+    std::vector<uint8_t> musicBytes_;  // what the music streams from
+    std::unordered_map<std::string, Effect> chunks_;
+    uint64_t decodedBytes_ = 0, uses_ = 0;
+    MixFormat mixFormat_;
     std::unordered_set<std::string> reported_;
     std::vector<Channel> channels_;
     std::unordered_map<unsigned, int> handles_;

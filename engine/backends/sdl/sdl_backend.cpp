@@ -27,20 +27,21 @@ bool copyRgba(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t
     return true;
 }
 
-// The image checked before a pixel is decoded, then decoded; null when missing, damaged or too large.
-SDL_Surface* loadCheckedImage(const std::string& path) {
+// The image checked before a pixel is decoded, then decoded from the bytes read; null with `why` when
+// missing, damaged or too large.
+SDL_Surface* loadCheckedImage(const std::string& path, std::string& why) {
     std::vector<uint8_t> bytes;
-    if (!readImageFile(path, bytes)) return nullptr;
+    if (!readImageFile(path, bytes, &why)) return nullptr;
     int w = 0, h = 0;
     ImageFormat format;
-    std::string why;
     if (!checkImageBytes(bytes, false, format, w, h, why)) return nullptr;  // image files are PNG only
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, imageTypeName(format)) : nullptr;
     if (s && (s->w != w || s->h != h)) {
         SDL_FreeSurface(s);
-        return nullptr;
+        s = nullptr;
     }
+    if (!s) why = std::string("not decodable: ") + IMG_GetError();
     return s;
 }
 
@@ -61,7 +62,12 @@ bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height
     return ok;
 }
 
-SDL_Surface* loadImageFile(const std::string& path) { return loadCheckedImage(path); }
+SDL_Surface* loadImageFile(const std::string& path, std::string* why) {
+    std::string problem;
+    SDL_Surface* s = loadCheckedImage(path, problem);
+    if (!s && why) *why = problem;
+    return s;
+}
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio, Uint32 targetFormat)
     : renderer_(renderer), audio_(audio), painter_(renderer, targetFormat) {}

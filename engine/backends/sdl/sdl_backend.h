@@ -17,8 +17,9 @@ namespace engine::sdl {
 
 // Decodes image bytes with SDL_image, checked first: RGBA, row 0 at the top.
 bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba);
-// Decodes an image file with SDL_image, checked first; null when missing, damaged or too large.
-SDL_Surface* loadImageFile(const std::string& path);
+// Decodes an image file with SDL_image from the bytes of one checked read; null when missing, damaged or
+// too large, with the cause in `why` ("missing", "cannot open: Permission denied", ...).
+SDL_Surface* loadImageFile(const std::string& path, std::string* why = nullptr);
 
 class SdlBackend : public Backend {
 public:
