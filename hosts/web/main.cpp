@@ -261,8 +261,18 @@ int main(int argc, char** argv) {
     if (web->window)
         web->renderer =
             SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (web->window && !web->renderer) {
+        // No WebGL (switched off, blocked or out of contexts): SDL's own renderer draws into a 2D canvas,
+        // slower but the same picture.
+        const std::string why = SDL_GetError();
+        web->renderer = SDL_CreateRenderer(web->window, -1, SDL_RENDERER_SOFTWARE);
+        if (web->renderer)
+            EM_ASM({ console.warn('belladora: no WebGL (' + UTF8ToString($0) + '), drawing in software'); },
+                   why.c_str());
+    }
     if (!web->renderer) {
-        showError(std::string("cannot draw in this browser (WebGL): ") + SDL_GetError());
+        showError(std::string("cannot draw in this browser (neither WebGL nor a 2D canvas): ") +
+                  SDL_GetError());
         return 1;
     }
     // Browsers start sound only after a touch; the page resumes the audio context then.

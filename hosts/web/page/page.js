@@ -63,13 +63,15 @@
     return window.Module && Module.SDL2 && Module.SDL2.audioContext;
   }
   let soundAllowed = false;
-  // Browsers start sound only from a gesture: the first touch, click or key.
+  // Browsers start sound only from a gesture, and each engine counts different events as one: WebKit the
+  // end of a touch or a click, not its start. Every kind is listened for; the canvas's pointerdown
+  // handler keeps the mouse's mousedown from ever firing, so a mouse gesture arrives as pointerup or click.
   function allowSound() {
     soundAllowed = true;
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
   }
-  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown'])
+  for (const type of ['pointerup', 'touchend', 'click', 'keydown', 'touchstart', 'mousedown'])
     window.addEventListener(type, allowSound, {capture: true, passive: true});
 
   let started = false;

@@ -1,0 +1,59 @@
+// A private X display (Xvfb, -noreset: without it a browser may fail to open the display and its
+// driver hang) and a sound server with a null sink, for the engines that run as windows. An X display
+// or sound server named in the environment (BELLADORA_DISPLAY, PULSE_SERVER) is used instead.
+'use strict';
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {spawn} = require('node:child_process');
+
+// Runs `command` until `ready()` holds, for at most `ms`; the process is killed if it never does.
+async function startWithin(command, args, options, ready, ms, what) {
+  const child = spawn(command, args, {stdio: ['ignore', 'pipe', 'pipe'], ...options});
+  let output = '';
+  child.stdout.on('data', d => { output += d; });
+  child.stderr.on('data', d => { output += d; });
+  const exited = new Promise(resolve => child.once('exit', resolve));
+  const deadline = Date.now() + ms;
+  let gone = false;
+  exited.then(() => { gone = true; });
+  for (;;) {
+    const value = await ready(output);
+    if (value) return {child, value, stop: () => stop(child, exited)};
+    if (gone || Date.now() > deadline) {
+      child.kill('SIGKILL');
+      throw new Error(`${what} did not start within ${ms} ms: ${output.slice(-400)}`);
+    }
+    await new Promise(r => setTimeout(r, 50));
+  }
+}
+
+async function stop(child, exited) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+  await exited;
+  clearTimeout(timer);
+}
+
+async function display() {
+  if (process.env.BELLADORA_DISPLAY) return {name: process.env.BELLADORA_DISPLAY, stop: async () => {}};
+  // -displayfd: Xvfb takes the first free display number and writes it on standard output.
+  const x = await startWithin('Xvfb', ['-displayfd', '1', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1600x1400x24'],
+                              {}, out => /^\d+\n/.test(out) && ':' + out.trim().split('\n')[0], 15000, 'Xvfb');
+  return {name: x.value, stop: x.stop};
+}
+
+async function sound() {
+  if (process.env.PULSE_SERVER) return {server: process.env.PULSE_SERVER, stop: async () => {}};
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-pulse-'));
+  const socket = path.join(dir, 'native');
+  const p = await startWithin('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+                                             '--disable-shm=yes', '-L', 'module-null-sink',
+                                             '-L', `module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
+                              {env: {...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, DISPLAY: ''}},
+                              () => fs.existsSync(socket), 15000, 'pulseaudio');
+  return {server: 'unix:' + socket, stop: async () => { await p.stop(); fs.rmSync(dir, {recursive: true, force: true}); }};
+}
+
+module.exports = {display, sound, startWithin};
