@@ -42,15 +42,17 @@ class Driver {
 
 // The page's function or expression run in the page, awaited; the console lines the hook collected
 // come back with the result.
-// A promise the page has not settled within `ms` counts as an error.
+// A promise the page has not settled within `ms` counts as an error. The value comes back as JSON text:
+// WebDriver's own serialisation does not keep the order of an object's keys. The page's address comes
+// with it, for url().
 function wrap(fn, argCount, ms) {
   const body = typeof fn === 'function' ? `(${fn.toString()}).apply(null, args)` : `(0, eval)(${JSON.stringify(fn)})`;
   return `const done = arguments[${argCount}]; const args = Array.prototype.slice.call(arguments, 0, ${argCount});
 const drain = () => (window.__belladoraConsole || []).splice(0);
 Promise.race([Promise.resolve().then(() => ${body}),
               new Promise((_, reject) => setTimeout(() => reject(new Error('not settled within ${ms} ms')), ${ms}))]).then(
-  v => done({ok: true, value: v === undefined ? null : v, log: drain()}),
-  e => done({ok: false, error: String((e && e.stack) || e), log: drain()}));`;
+  v => done({ok: true, json: v === undefined ? 'null' : JSON.stringify(v), log: drain(), href: location.href}),
+  e => done({ok: false, error: String((e && e.stack) || e), log: drain(), href: location.href}));`;
 }
 
 class Page extends EventEmitter {
@@ -59,7 +61,7 @@ class Page extends EventEmitter {
     this._browser = browser;
     this._handle = handle;
     this._viewport = null;
-    this._pressed = new Set();
+    this._url = 'about:blank';
     this.keyboard = {press: key => this._keyPress(key)};
     this.mouse = {move: (x, y) => this._pointer('mouse', 'mouse', [{type: 'pointerMove', x, y}]),
                   down: () => this._pointer('mouse', 'mouse', [{type: 'pointerDown', button: 0}]),
@@ -81,7 +83,7 @@ class Page extends EventEmitter {
     return null;
   }
 
-  async url() { return this._do('GET', '/url'); }
+  url() { return this._url; }
 
   evaluate(fn, ...args) {
     return this._evaluate(fn, args, 280000);
@@ -93,8 +95,10 @@ class Page extends EventEmitter {
       if (e.type === 'pageerror') this.emit('pageerror', new Error(e.text));
       else this.emit('console', {type: () => e.type, text: () => e.text});
     }
+    this._url = r.href;
     if (!r.ok) throw new Error(`evaluation failed: ${r.error}`);
-    return r.value === null ? undefined : r.value;
+    const value = JSON.parse(r.json);
+    return value === null ? undefined : value;
   }
 
   async waitForFunction(fn, options = {}, ...args) {
@@ -188,8 +192,11 @@ class Browser {
   }
 
   async newPage() {
-    const {handle} = await this._exclusive(() => this._driver.call('POST', `/session/${this._session}/window/new`,
-                                                                   {type: 'window'}));
+    // A new window needs a current one to come from.
+    const {handle} = await this._exclusive(async () => {
+      await this._switchTo(this._base);
+      return this._driver.call('POST', `/session/${this._session}/window/new`, {type: 'window'});
+    });
     return new Page(this, handle);
   }
 
