@@ -36,12 +36,29 @@ async function stop(child, exited) {
   clearTimeout(timer);
 }
 
+// Xvfb takes the first free display number and writes it on standard output (-displayfd), or the first
+// free one of BELLADORA_DISPLAY_RANGE ("53-55") on a machine where each user keeps to a few.
 async function display() {
   if (process.env.BELLADORA_DISPLAY) return {name: process.env.BELLADORA_DISPLAY, stop: async () => {}};
-  // -displayfd: Xvfb takes the first free display number and writes it on standard output.
-  const x = await startWithin('Xvfb', ['-displayfd', '1', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1600x1400x24'],
-                              {}, out => /^\d+\n/.test(out) && ':' + out.trim().split('\n')[0], 15000, 'Xvfb');
-  return {name: x.value, stop: x.stop};
+  const common = ['-noreset', '-nolisten', 'tcp', '-screen', '0', '1600x1400x24'];
+  const range = /^(\d+)-(\d+)$/.exec(process.env.BELLADORA_DISPLAY_RANGE || '');
+  if (!range) {
+    const x = await startWithin('Xvfb', ['-displayfd', '1', ...common], {},
+                                out => /^\d+\n/.test(out) && ':' + out.trim().split('\n')[0], 15000, 'Xvfb');
+    return {name: x.value, stop: x.stop};
+  }
+  let lastError;
+  for (let n = +range[1]; n <= +range[2]; n++) {
+    if (fs.existsSync(`/tmp/.X${n}-lock`)) continue;
+    try {
+      const x = await startWithin('Xvfb', [`:${n}`, ...common], {},
+                                  () => fs.existsSync(`/tmp/.X11-unix/X${n}`), 15000, 'Xvfb');
+      return {name: `:${n}`, stop: x.stop};
+    } catch (e) {
+      lastError = e;
+    }
+  }
+  throw new Error(`no free display in BELLADORA_DISPLAY_RANGE ${process.env.BELLADORA_DISPLAY_RANGE}: ${lastError ? lastError.message : 'all taken'}`);
 }
 
 async function sound() {
