@@ -109,6 +109,49 @@ test('without WebGL the game draws in software and plays', s.needs('preload-scri
   await page.close();
 });
 
+// Older phones and tablets lack one API or another; the page tests for each before use.
+const without = [
+  ['pointer events (touch and mouse events instead)', `delete window.PointerEvent;
+    const add = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, ...rest) {
+      if (!type.startsWith('pointer')) add.call(this, type, ...rest);
+    };`, async (page, cdp) => {
+    await untilFrame(page, 110);
+    await s.touchTap(cdp, page, ...PLAY);
+    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+    await untilFrame(page, (await lastFrame(page)) + 200);
+    await s.mouseClick(page, ...BACK);
+    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "HelloWorld" && r.f > 0');
+    const inputs = (await s.trace(page)).filter(r => r.kind === 'input').map(r => r.type);
+    assert.deepEqual(inputs, ['down', 'up', 'down', 'up'], 'each touch and click once');
+  }],
+  ['the fullscreen API (the button goes)', 'delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen',
+   async page => assert.equal(await page.evaluate(() => document.getElementById('fullscreen').hidden), true)],
+  ['ResizeObserver', 'delete window.ResizeObserver', async page => {
+    await page.setViewport({width: 600, height: 900, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+    await page.waitForFunction(() => document.getElementById('canvas').width === 600, {timeout: 5000});
+    assert.equal(await page.evaluate(() => document.getElementById('error').hidden), true, 'no error shown');
+    await untilFrame(page, 30);
+  }],
+  ['WebAssembly (a clear message)', 'delete window.WebAssembly', async page => {
+    assert.match(await page.evaluate(() => document.getElementById('error').textContent), /no WebAssembly/);
+    assert.equal(await page.evaluate(() => window.belladoraFirstFrameAt), undefined);
+  }],
+];
+test('a browser without an API the page uses still gets a working page', s.needs('preload-script'), async t => {
+  for (const [what, remove, check] of without) {
+    await t.test(what, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({width: 768, height: 1024, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+      await page.evaluateOnNewDocument(remove);
+      await page.goto(server.url + '?trace=1&sw=0');
+      await s.rawWaitFor(page, 'window.belladoraFirstFrameAt !== undefined || !document.getElementById("error").hidden');
+      await check(page, await s.touchSession(page));
+      await page.close();
+    });
+  }
+});
+
 test('touches play from the home screen through stage selection into the spa', async () => {
   const {page, errors, cdp} = await s.openPage(browser, server.url + '?trace=1');
   await playIntoSpa(page, (x, y) => s.touchTap(cdp, page, x, y));
