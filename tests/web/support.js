@@ -75,7 +75,7 @@ async function serve(extra = {}) {
 
 // The engine the tests run in, by name: chromium (headless, the default), firefox or webkit.
 const engineName = process.env.BELLADORA_BROWSER || 'chromium';
-if (!['chromium', 'firefox', 'webkit'].includes(engineName))
+if (!['chromium', 'firefox', 'webkit', 'wpe'].includes(engineName))
   throw new Error(`BELLADORA_BROWSER=${engineName}: not one of chromium, firefox, webkit`);
 const engine = require(`./engines/${engineName}`);
 

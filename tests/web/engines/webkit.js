@@ -161,6 +161,10 @@ class Page extends EventEmitter {
   async evaluateOnNewDocument() { throw new Error('WebKitGTK over WebDriver runs no script before the page\'s own'); }
 
   async close() {
+    if (this._browser._singleWindow) {
+      await this._do('POST', '/url', {url: 'about:blank'});
+      return;
+    }
     await this._browser._exclusive(async () => {
       await this._browser._switchTo(this._handle);
       await this._browser._driver.call('DELETE', `/session/${this._browser._session}/window`);
@@ -170,7 +174,8 @@ class Page extends EventEmitter {
 }
 
 class Browser {
-  constructor(driver, session, base, stop) {
+  constructor(driver, session, base, stop, singleWindow) {
+    this._singleWindow = singleWindow;  // a browser of one view (cog): each page in it in turn
     this._driver = driver;
     this._session = session;
     this._base = base;  // the first window, kept open so that closing a page never ends the session
@@ -192,6 +197,7 @@ class Browser {
   }
 
   async newPage() {
+    if (this._singleWindow) return new Page(this, this._base);
     // A new window needs a current one to come from.
     const {handle} = await this._exclusive(async () => {
       await this._switchTo(this._base);
@@ -207,8 +213,10 @@ class Browser {
 }
 
 // Starts the driver and opens a session, each within a time limit; a session that does not open is
-// retried once with a new driver.
-async function launch() {
+// retried once with a new driver. WebKitGTK's MiniBrowser by default; WPE's cog through its own driver.
+async function launch({driverBinary = 'WebKitWebDriver', browser = () => ({browserName: 'MiniBrowser',
+  'webkitgtk:browserOptions': {binary: miniBrowser(), args: ['--automation']}}), what = 'WebKit',
+  singleWindow = false} = {}) {
   const [x, pulse] = await Promise.all([desktop.display(), desktop.sound()]);
   const stopAll = async driver => {
     if (driver) await driver.stop();
@@ -220,25 +228,23 @@ async function launch() {
     const base = `http://127.0.0.1:${port}`;
     let proc;
     try {
-      proc = await desktop.startWithin('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+      proc = await desktop.startWithin(driverBinary, [`--port=${port}`, '--host=127.0.0.1'],
                                        {env: {...process.env, DISPLAY: x.name, PULSE_SERVER: pulse.server}},
                                        () => fetch(base + '/status', {signal: AbortSignal.timeout(1000)})
-                                         .then(r => r.ok, () => false), 15000, 'WebKitWebDriver');
+                                         .then(r => r.ok, () => false), 15000, driverBinary);
       const driver = new Driver(base);
-      const created = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
-        browserName: 'MiniBrowser', 'webkitgtk:browserOptions': {binary: miniBrowser(), args: ['--automation']}}}},
-                                        45000);
+      const created = await driver.call('POST', '/session', {capabilities: {alwaysMatch: browser()}}, 45000);
       const session = created.sessionId;
       await driver.call('POST', `/session/${session}/timeouts`, {script: 300000, pageLoad: 60000});
       const first = await driver.call('GET', `/session/${session}/window`);
-      return new Browser(driver, session, first, () => stopAll(proc));
+      return new Browser(driver, session, first, () => stopAll(proc), singleWindow);
     } catch (e) {
       lastError = e;
       if (proc) await proc.stop();
     }
   }
   await stopAll(null);
-  throw new Error(`WebKit did not start: ${lastError.message}`);
+  throw new Error(`${what} did not start: ${lastError.message}`);
 }
 
 async function touchSession(page) {
@@ -250,4 +256,5 @@ async function rawEvaluate(page, expression) {
   return page.evaluate(expression);
 }
 
-module.exports = {name: 'webkit', capabilities, consoleHook, launch, touchSession, rawEvaluate};
+module.exports = {name: 'webkit', capabilities, consoleHook, launch: () => launch(), launchWith: launch,
+                  touchSession, rawEvaluate};
