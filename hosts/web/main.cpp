@@ -223,10 +223,12 @@ EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
 int main(int argc, char** argv) {
     web = new Web;  // lives as long as the page
     std::string scriptPath;
+    bool software = false;  // the page found no WebGL at all
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--trace") web->trace.on = true;
         if (a == "--stats") web->stats = true;
+        if (a == "--software") software = true;
         if (a == "--script" && i + 1 < argc) scriptPath = argv[++i];
         if (a == "--frames-per-step" && i + 1 < argc)
             web->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);
@@ -258,13 +260,13 @@ int main(int argc, char** argv) {
     // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
     web->window =
         SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 768, 1024, 0);
-    if (web->window)
+    if (web->window && !software)
         web->renderer =
             SDL_CreateRenderer(web->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (web->window && !web->renderer) {
         // No WebGL (switched off, blocked or out of contexts): SDL's own renderer draws into a 2D canvas,
         // slower but the same picture.
-        const std::string why = SDL_GetError();
+        const std::string why = software ? "not in this browser" : SDL_GetError();
         web->renderer = SDL_CreateRenderer(web->window, -1, SDL_RENDERER_SOFTWARE);
         if (web->renderer)
             EM_ASM({ console.warn('belladora: no WebGL (' + UTF8ToString($0) + '), drawing in software'); },

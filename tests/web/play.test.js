@@ -80,33 +80,29 @@ test('the home screen looks as it does in Chromium', {skip: s.engine === 'chromi
 });
 
 // A browser without WebGL (switched off, or out of contexts) still gets the game, drawn by SDL in a 2D canvas.
-test('without WebGL the game draws in software and plays', s.needs('preload-script'), async () => {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', e => errors.push(String(e)));
-  await page.setViewport({width: 768, height: 1024, deviceScaleFactor: 1});
-  await page.evaluateOnNewDocument(() => {
-    const get = HTMLCanvasElement.prototype.getContext;
-    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
-      return /webgl/i.test(type) ? null : get.call(this, type, ...rest);
-    };
-  });
-  await page.goto(server.url + '?trace=1');
-  await untilFrame(page, 110);
-  assert.equal(await page.evaluate(() => document.getElementById('error').hidden), true, 'no error shown');
-  const drawn = 'data:image/png;base64,' + (await page.screenshot()).toString('base64');
-  const blank = await page.evaluate(() => {
-    const c = document.createElement('canvas');
-    c.width = 768;
-    c.height = 1024;
-    return c.toDataURL();
-  });
-  assert.ok((await s.pictureDistance(page, drawn, blank)).far > 0.5, 'the home screen is drawn');
-  await s.mouseClick(page, ...PLAY);
-  await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
-  assert.deepEqual(errors, []);
-  await page.close();
+test('without WebGL the game draws in software and plays', async () => {
+  const noGL = await s.launch({webgl: false});
+  try {
+    const {page, errors, cdp} = await s.openPage(noGL, server.url + '?trace=1&sw=0');
+    assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl')), false,
+                 'WebGL is off');
+    await untilFrame(page, 110);
+    assert.equal(await page.evaluate(() => document.getElementById('error').hidden), true, 'no error shown');
+    const drawn = 'data:image/png;base64,' + (await page.screenshot()).toString('base64');
+    const blank = await page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 768;
+      c.height = 1024;
+      return c.toDataURL();
+    });
+    assert.ok((await s.pictureDistance(page, drawn, blank)).far > 0.5, 'the home screen is drawn');
+    await s.touchTap(cdp, page, ...PLAY);
+    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    await noGL.close();
+  }
 });
 
 // Older phones and tablets lack one API or another; the page tests for each before use.

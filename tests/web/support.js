@@ -79,8 +79,9 @@ if (!['chromium', 'firefox', 'webkit', 'wpe'].includes(engineName))
   throw new Error(`BELLADORA_BROWSER=${engineName}: not one of chromium, firefox, webkit`);
 const engine = require(`./engines/${engineName}`);
 
-async function launch() {
-  return engine.launch();
+// options: {webgl: false} for a browser with WebGL switched off.
+async function launch(options = {}) {
+  return engine.launch(options);
 }
 
 // What an engine may lack, asked for by a test: `test(name, s.needs('device-pixel-ratio'), fn)` is

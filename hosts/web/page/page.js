@@ -57,6 +57,9 @@
   if (params.get('trace') === '1') args.push('--trace');
   if (params.get('stats') === '1') args.push('--stats');
   if (params.has('speed')) args.push('--frames-per-step', String(parseInt(params.get('speed'), 10) || 0));
+  // A browser with WebGL switched off may not even define its context type, which the WebGL set-up
+  // itself then trips over: the game draws in software from the start.
+  if (typeof WebGLRenderingContext === 'undefined') args.push('--software');
   const scriptUrl = params.get('script');
   if (scriptUrl) args.push('--script', '/script.txt');
 

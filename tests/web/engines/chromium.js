@@ -20,13 +20,15 @@ function executable() {
 }
 
 // Sound waits for a gesture, as on a phone: a test of the audio unlock is honest only then.
-async function launch() {
+// {webgl: false}: a browser that has WebGL switched off.
+async function launch({webgl = true} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-chromium-'));
   const args = ['--headless', '--mute-audio', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--autoplay-policy=document-user-activation-required',
                 `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  if (!webgl) args.push('--disable-webgl', '--disable-3d-apis');
   const browser = await puppeteer.launch({executablePath: executable(), headless: true, args, timeout: 60000,
                                           ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 120000});
   const close = browser.close.bind(browser);

@@ -18,7 +18,7 @@ async function startWithin(command, args, options, ready, ms, what) {
   let gone = false;
   exited.then(() => { gone = true; });
   for (;;) {
-    const value = await ready(output);
+    const value = await ready(output, child);
     if (value) return {child, value, stop: () => stop(child, exited)};
     if (gone || Date.now() > deadline) {
       child.kill('SIGKILL');
@@ -36,32 +36,35 @@ async function stop(child, exited) {
   clearTimeout(timer);
 }
 
-// Xvfb takes the first free display number and writes it on standard output (-displayfd), or the first
-// free one of BELLADORA_DISPLAY_RANGE ("53-55") on a machine where each user keeps to a few.
-async function display() {
-  if (process.env.BELLADORA_DISPLAY) return {name: process.env.BELLADORA_DISPLAY, stop: async () => {}};
-  const common = ['-noreset', '-nolisten', 'tcp', '-screen', '0', '1600x1400x24'];
-  const range = /^(\d+)-(\d+)$/.exec(process.env.BELLADORA_DISPLAY_RANGE || '');
-  if (!range) {
-    const x = await startWithin('Xvfb', ['-displayfd', '1', ...common], {},
-                                out => /^\d+\n/.test(out) && ':' + out.trim().split('\n')[0], 15000, 'Xvfb');
-    return {name: x.value, stop: x.stop};
+// The display is up and this Xvfb's, not one started beside it for the same number.
+function ownsDisplay(n, pid) {
+  try {
+    return fs.existsSync(`/tmp/.X11-unix/X${n}`) && Number(fs.readFileSync(`/tmp/.X${n}-lock`, 'utf8').trim()) === pid;
+  } catch (_) {
+    return false;
   }
+}
+
+// Xvfb on the first free display of BELLADORA_DISPLAY_RANGE ("53-55" on a machine where each user keeps
+// to a few), by default of 90-199: a display whose lock file exists, or that fails to start, is passed over.
+async function startDisplay() {
+  if (process.env.BELLADORA_DISPLAY) return {name: process.env.BELLADORA_DISPLAY, stop: async () => {}};
+  const range = /^(\d+)-(\d+)$/.exec(process.env.BELLADORA_DISPLAY_RANGE || '') || [null, '90', '199'];
   let lastError;
   for (let n = +range[1]; n <= +range[2]; n++) {
     if (fs.existsSync(`/tmp/.X${n}-lock`)) continue;
     try {
-      const x = await startWithin('Xvfb', [`:${n}`, ...common], {},
-                                  () => fs.existsSync(`/tmp/.X11-unix/X${n}`), 15000, 'Xvfb');
+      const x = await startWithin('Xvfb', [`:${n}`, '-noreset', '-nolisten', 'tcp', '-screen', '0', '1600x1400x24'], {},
+                                  (_, child) => ownsDisplay(n, child.pid), 15000, 'Xvfb');
       return {name: `:${n}`, stop: x.stop};
     } catch (e) {
       lastError = e;
     }
   }
-  throw new Error(`no free display in BELLADORA_DISPLAY_RANGE ${process.env.BELLADORA_DISPLAY_RANGE}: ${lastError ? lastError.message : 'all taken'}`);
+  throw new Error(`no free X display in ${range[1]}-${range[2]}: ${lastError ? lastError.message : 'all taken'}`);
 }
 
-async function sound() {
+async function startSound() {
   if (process.env.PULSE_SERVER) return {server: process.env.PULSE_SERVER, stop: async () => {}};
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-pulse-'));
   const socket = path.join(dir, 'native');
@@ -72,5 +75,32 @@ async function sound() {
                               () => fs.existsSync(socket), 15000, 'pulseaudio');
   return {server: 'unix:' + socket, stop: async () => { await p.stop(); fs.rmSync(dir, {recursive: true, force: true}); }};
 }
+
+// One display and one sound server for every browser of this process (a test may start a second
+// browser beside the first); each stops when the last browser using it has stopped.
+function shared(start) {
+  let running = null, users = 0;
+  return async () => {
+    users++;
+    if (!running) running = start().catch(e => { running = null; throw e; });
+    let it;
+    try {
+      it = await running;
+    } catch (e) {
+      users--;
+      throw e;
+    }
+    let stopped = false;
+    return {...it, stop: async () => {
+      if (stopped) return;
+      stopped = true;
+      if (--users > 0) return;
+      running = null;
+      await it.stop();
+    }};
+  };
+}
+const display = shared(startDisplay);
+const sound = shared(startSound);
 
 module.exports = {display, sound, startWithin};

@@ -17,7 +17,8 @@ function executable() {
   throw new Error('no Firefox (install firefox-esr or set BELLADORA_FIREFOX)');
 }
 
-async function launch() {
+// {webgl: false}: a browser that has WebGL switched off.
+async function launch({webgl = true} = {}) {
   const [x, pulse] = await Promise.all([desktop.display(), desktop.sound()]);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-firefox-'));
   let browser;
@@ -29,7 +30,7 @@ async function launch() {
       // Sound waits for a gesture, as on a phone.
       extraPrefsFirefox: {'media.autoplay.default': 1, 'media.autoplay.block-webaudio': true,
                           'media.autoplay.blocking_policy': 0, 'browser.shell.checkDefaultBrowser': false,
-                          'datareporting.policy.dataSubmissionEnabled': false},
+                          'datareporting.policy.dataSubmissionEnabled': false, 'webgl.disabled': !webgl},
     });
   } catch (e) {
     await Promise.all([x.stop(), pulse.stop()]);

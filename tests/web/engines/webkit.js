@@ -214,9 +214,10 @@ class Browser {
 
 // Starts the driver and opens a session, each within a time limit; a session that does not open is
 // retried once with a new driver. WebKitGTK's MiniBrowser by default; WPE's cog through its own driver.
-async function launch({driverBinary = 'WebKitWebDriver', browser = () => ({browserName: 'MiniBrowser',
-  'webkitgtk:browserOptions': {binary: miniBrowser(), args: ['--automation']}}), what = 'WebKit',
-  singleWindow = false} = {}) {
+// {webgl: false}: a browser that has WebGL switched off.
+async function launch({driverBinary = 'WebKitWebDriver', webgl = true, browser = () => ({browserName: 'MiniBrowser',
+  'webkitgtk:browserOptions': {binary: miniBrowser(), args: ['--automation', `--enable-webgl=${webgl}`]}}),
+  what = 'WebKit', singleWindow = false} = {}) {
   const [x, pulse] = await Promise.all([desktop.display(), desktop.sound()]);
   const stopAll = async driver => {
     if (driver) await driver.stop();
@@ -256,5 +257,5 @@ async function rawEvaluate(page, expression) {
   return page.evaluate(expression);
 }
 
-module.exports = {name: 'webkit', capabilities, consoleHook, launch: () => launch(), launchWith: launch,
+module.exports = {name: 'webkit', capabilities, consoleHook, launch: ({webgl} = {}) => launch({webgl}), launchWith: launch,
                   touchSession, rawEvaluate};
