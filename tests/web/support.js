@@ -20,7 +20,9 @@ const types = {
 // in index.html.
 const consoleHook = `<script>(function () {
   var log = window.__belladoraConsole = [];
-  var keep = function (type, text) { if (log.length < 2000) log.push({type: type, text: text}); };
+  var keep = function (type, text) {
+    if (log.length < (type === 'error' || type === 'pageerror' ? 4000 : 2000)) log.push({type: type, text: text});
+  };
   ['error', 'warn', 'log', 'info'].forEach(function (type) {
     var original = console[type];
     console[type] = function () {
@@ -28,7 +30,9 @@ const consoleHook = `<script>(function () {
       return original.apply(console, arguments);
     };
   });
-  window.addEventListener('error', function (e) { keep('pageerror', String(e.message || e)); });
+  window.addEventListener('error', function (e) {
+    keep('pageerror', String(e.message || e) + (e.error && e.error.stack ? ' ' + e.error.stack : ''));
+  });
   window.addEventListener('unhandledrejection', function (e) { keep('pageerror', String(e.reason)); });
 })();</script>`;
 
