@@ -77,10 +77,11 @@ async function serve(extra = {}) {
   }};
 }
 
-// The engine the tests run in, by name: chromium (headless, the default), firefox or webkit.
+// The engine the tests run in, by name: chromium (headless, the default), firefox or webkit (wpe: WPE's
+// cog, for looking into that engine alone).
 const engineName = process.env.BELLADORA_BROWSER || 'chromium';
 if (!['chromium', 'firefox', 'webkit', 'wpe'].includes(engineName))
-  throw new Error(`BELLADORA_BROWSER=${engineName}: not one of chromium, firefox, webkit`);
+  throw new Error(`BELLADORA_BROWSER=${engineName}: not one of chromium, firefox, webkit, wpe`);
 const engine = require(`./engines/${engineName}`);
 
 // options: {webgl: false} for a browser with WebGL switched off.
