@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Browser build set-up: emscripten and chromium from Debian, the browser tests' npm packages (pinned by
+# Browser build set-up: emscripten and the three browser engines the tests run in from Debian (Chromium;
+# WebKitGTK's MiniBrowser and WebKitWebDriver; Firefox ESR; with Xvfb and pulseaudio to run the last two
+# as windows with sound), the browser tests' npm packages (pinned by
 # tests/web/package-lock.json), and the wasm builds of SDL2, SDL2_image (stb PNG), SDL2_mixer (dr_mp3),
 # pugixml and zlib made once from Debian's source packages into a cache outside the clone.
 # build/wasm links to the cache folder; its path is the only line on standard output.
@@ -8,7 +10,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-packages=(emscripten chromium ninja-build nodejs npm dpkg-dev brotli librsvg2-bin)
+packages=(emscripten chromium ninja-build nodejs npm dpkg-dev brotli librsvg2-bin
+          webkit2gtk-driver libwebkit2gtk-4.1-0 firefox-esr xvfb pulseaudio)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -203,12 +203,23 @@ void makeRenderer(void*) {
     emscripten_get_canvas_element_size("#canvas", &w, &h);
     app->window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    std::max(w, 1), std::max(h, 1), 0);
-    if (app->window)
+    if (app->window && !app->software)
         app->renderer = SDL_CreateRenderer(
             app->window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (app->window && !app->renderer) {
+        // No WebGL (switched off, blocked or out of contexts): SDL's own renderer draws into a 2D canvas,
+        // slower but the same picture.
+        const std::string why = app->software ? "not in this browser" : SDL_GetError();
+        app->renderer =
+            SDL_CreateRenderer(app->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (app->renderer)
+            EM_ASM({ console.warn('belladora: no WebGL (' + UTF8ToString($0) + '), drawing in software'); },
+                   why.c_str());
+    }
     if (!app->renderer) {
-        web::showError(std::string("cannot draw in this browser (WebGL): ") + SDL_GetError());
+        web::showError(std::string("cannot draw in this browser (neither WebGL nor a 2D canvas): ") +
+                       SDL_GetError());
         return;
     }
     // Should the screen have changed meanwhile, the page sizes the canvas again.
@@ -309,6 +320,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--trace") app->trace.on = true;
         if (a == "--stats") app->stats = true;
+        if (a == "--software") app->software = true;
         if (a == "--script" && i + 1 < argc) scriptPath = argv[++i];
         if (a == "--frames-per-step" && i + 1 < argc)
             app->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);

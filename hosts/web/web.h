@@ -33,6 +33,7 @@ struct Web {
     bool endShown = false;     // the page has been told the game ended
     uint64_t framesStill = 0;  // game frames since the last new picture
     bool resting = false;      // the loop runs on a slow timer instead of animation frames
+    bool software = false;     // the page found no WebGL at all: SDL's software renderer
     bool launched = false;     // until frame 0 is drawn, input has no game to go to (the loading card shows)
     game::GameConfig config;
     engine::DrawList firstList;  // the home screen's textures, uploaded one a task before frame 0

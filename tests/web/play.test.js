@@ -1,5 +1,6 @@
-// The browser build played as a child would: touches and clicks through the DevTools protocol, the page
-// hidden and shown, the browser's back; checked through the game's own records (?trace=1).
+// The browser build played as a child would, in the engine named by BELLADORA_BROWSER: touches and clicks,
+// the page hidden and shown, the browser's back, sound after the first gesture; checked through the game's
+// own records (?trace=1). A test needing a call an engine lacks says so and is skipped there.
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -54,6 +55,99 @@ test('the page loads with no console error and draws the home screen', async () 
   await page.close();
 });
 
+// The home screen as the browser shows it, against headless Chromium's at about the same frame (the
+// backdrop moves a little: a few hundredths of the pixels change in a second).
+test('the home screen looks as it does in Chromium', {skip: s.engine === 'chromium' && 'Chromium is the reference'}, async () => {
+  const {page, errors} = await s.openPage(browser, server.url + '?trace=1');
+  await untilFrame(page, 150);
+  const here = 'data:image/png;base64,' + (await page.screenshot()).toString('base64');
+  const frame = await lastFrame(page);
+  const chromium = await require('./engines/chromium').launch();
+  let there;
+  try {
+    const ref = await chromium.newPage();
+    await ref.setViewport({width: 768, height: 1024, deviceScaleFactor: 1});
+    await ref.goto(server.url + '?trace=1');
+    await untilFrame(ref, frame);
+    there = 'data:image/png;base64,' + (await ref.screenshot()).toString('base64');
+  } finally {
+    await chromium.close();
+  }
+  const d = await s.pictureDistance(page, here, there);
+  assert.ok(d.mean < 3 && d.far < 0.03, `mean difference ${d.mean.toFixed(2)}, ${(100 * d.far).toFixed(2)} % of pixels far off`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A browser without WebGL (switched off, or out of contexts) still gets the game, drawn by SDL in a 2D canvas.
+test('without WebGL the game draws in software and plays', async () => {
+  const noGL = await s.launch({webgl: false});
+  try {
+    const {page, errors, cdp} = await s.openPage(noGL, server.url + '?trace=1&sw=0');
+    assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl')), false,
+                 'WebGL is off');
+    await untilFrame(page, 110);
+    assert.equal(await page.evaluate(() => document.getElementById('error').hidden), true, 'no error shown');
+    const drawn = 'data:image/png;base64,' + (await page.screenshot()).toString('base64');
+    const blank = await page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 768;
+      c.height = 1024;
+      return c.toDataURL();
+    });
+    assert.ok((await s.pictureDistance(page, drawn, blank)).far > 0.5, 'the home screen is drawn');
+    await s.touchTap(cdp, page, ...PLAY);
+    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    await noGL.close();
+  }
+});
+
+// Older phones and tablets lack one API or another; the page tests for each before use.
+const without = [
+  ['pointer events (touch and mouse events instead)', `delete window.PointerEvent;
+    const add = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, ...rest) {
+      if (!type.startsWith('pointer')) add.call(this, type, ...rest);
+    };`, async (page, cdp) => {
+    await untilFrame(page, 110);
+    await s.touchTap(cdp, page, ...PLAY);
+    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+    await untilFrame(page, (await lastFrame(page)) + 200);
+    await s.mouseClick(page, ...BACK);
+    await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "HelloWorld" && r.f > 0');
+    const inputs = (await s.trace(page)).filter(r => r.kind === 'input').map(r => r.type);
+    assert.deepEqual(inputs, ['down', 'up', 'down', 'up'], 'each touch and click once');
+  }],
+  ['the fullscreen API (the button goes)', 'delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen',
+   async page => assert.equal(await page.evaluate(() => document.getElementById('fullscreen').hidden), true)],
+  ['ResizeObserver', 'delete window.ResizeObserver', async page => {
+    await page.setViewport({width: 600, height: 900, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+    await page.waitForFunction(() => document.getElementById('canvas').width === 600, {timeout: 5000});
+    assert.equal(await page.evaluate(() => document.getElementById('error').hidden), true, 'no error shown');
+    await untilFrame(page, 30);
+  }],
+  ['WebAssembly (a clear message)', 'delete window.WebAssembly', async page => {
+    assert.match(await page.evaluate(() => document.getElementById('error').textContent), /no WebAssembly/);
+    assert.equal(await page.evaluate(() => window.belladoraFirstFrameAt), undefined);
+  }],
+];
+test('a browser without an API the page uses still gets a working page', s.needs('preload-script'), async t => {
+  for (const [what, remove, check] of without) {
+    await t.test(what, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({width: 768, height: 1024, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+      await page.evaluateOnNewDocument(remove);
+      await page.goto(server.url + '?trace=1&sw=0');
+      await s.rawWaitFor(page, 'window.belladoraFirstFrameAt !== undefined || !document.getElementById("error").hidden');
+      await check(page, await s.touchSession(page));
+      await page.close();
+    });
+  }
+});
+
 test('touches play from the home screen through stage selection into the spa', async () => {
   const {page, errors, cdp} = await s.openPage(browser, server.url + '?trace=1');
   await playIntoSpa(page, (x, y) => s.touchTap(cdp, page, x, y));
@@ -66,7 +160,7 @@ test('touches play from the home screen through stage selection into the spa', a
   await page.close();
 });
 
-test('a second finger is ignored while the first is down', async () => {
+test('a second finger is ignored while the first is down', s.needs('multi-touch'), async () => {
   const {page, cdp} = await s.openPage(browser, server.url + '?trace=1');
   await untilFrame(page, 30);
   const a = s.toPage(page, 100, 100), b = s.toPage(page, 600, 900);
@@ -93,30 +187,39 @@ test('mouse clicks play from the home screen through stage selection into the sp
   await page.close();
 });
 
-test('touches land through the letterbox of a wide window, and of a 3x phone after turning to it', async () => {
-  const wide = {width: 1200, height: 800, deviceScaleFactor: 1}, phone = {width: 390, height: 844, deviceScaleFactor: 3};
+async function openSized(size) {
   const page = await browser.newPage();
   await page.bringToFront();
-  await page.setViewport({...wide, hasTouch: true, isMobile: true});
+  await page.setViewport({...size, hasTouch: true, isMobile: true});
   await page.goto(server.url + '?trace=1');
   await page.waitForFunction('window.belladoraFirstFrameAt !== undefined');
-  const cdp = await page.createCDPSession();
-  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  const lastDown = async () => (await s.trace(page)).filter(r => r.kind === 'input' && r.type === 'down').pop();
-  const near = (r, x, y) => Math.abs(r.x - x) < 3 && Math.abs(r.y - y) < 3;
+  return {page, cdp: await s.touchSession(page)};
+}
+const canvasSize = page => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+const lastDown = async page => (await s.trace(page)).filter(r => r.kind === 'input' && r.type === 'down').pop();
+const near = (r, x, y) => Math.abs(r.x - x) < 3 && Math.abs(r.y - y) < 3;
 
+test('touches land through the letterbox of a wide window', async () => {
+  const {page, cdp} = await openSized({width: 1200, height: 800, deviceScaleFactor: 1});
   await untilFrame(page, 110);
-  assert.deepEqual(await canvasSize(), [1200, 800]);
+  assert.deepEqual(await canvasSize(page), [1200, 800]);
   await s.touchTap(cdp, page, ...PLAY);
   await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
-  assert.ok(near(await lastDown(), ...PLAY), JSON.stringify(await lastDown()));
+  assert.ok(near(await lastDown(page), ...PLAY), JSON.stringify(await lastDown(page)));
+  await page.close();
+});
 
-  await page.setViewport({...phone, hasTouch: true, isMobile: true});
+test('touches land on a 3x phone after turning to it from a wide window', s.needs('device-pixel-ratio'), async () => {
+  const {page, cdp} = await openSized({width: 1200, height: 800, deviceScaleFactor: 1});
+  await untilFrame(page, 110);
+  await s.touchTap(cdp, page, ...PLAY);
+  await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "Level_Screen"');
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true});
   await untilFrame(page, (await lastFrame(page)) + 200);  // the interstitial stand-in has closed itself
-  assert.deepEqual(await canvasSize(), [1170, 2532], 'the canvas follows the new size at the new density');
+  assert.deepEqual(await canvasSize(page), [1170, 2532], 'the canvas follows the new size at the new density');
   await s.touchTap(cdp, page, ...BACK);
   await s.waitForRecord(page, 'r => r.kind === "screen" && r.class === "HelloWorld" && r.f > 0');
-  assert.ok(near(await lastDown(), ...BACK), JSON.stringify(await lastDown()));
+  assert.ok(near(await lastDown(page), ...BACK), JSON.stringify(await lastDown(page)));
   await page.close();
 });
 
@@ -129,9 +232,32 @@ function setHidden(page, hidden) {
   }, hidden);
 }
 
+// Read without giving the page a user activation, which would let the sound start by itself.
 async function untilAudio(page, state) {
-  await page.waitForFunction(state => Module.SDL2.audioContext.state === state, {timeout: 5000}, state);
+  await s.rawWaitFor(page, `Module.SDL2.audioContext.state === ${JSON.stringify(state)}`, 5000);
 }
+
+// The browser holds the sound back until a gesture (Chromium and Firefox are told to, as phones do), and
+// every kind of gesture lets it start: a mouse's mousedown never fires on the canvas, whose pointerdown
+// handler cancels it.
+const gestures = [
+  ['a touch', async (page, cdp) => s.touchTap(cdp, page, 30, 500)],
+  ['a mouse click', async page => s.mouseClick(page, 30, 500)],
+  ['a key', async page => page.keyboard.press('Enter')],
+];
+test('the sound starts after the first gesture of any kind, and not before', async t => {
+  for (const [what, gesture] of gestures) {
+    await t.test(what, async () => {
+      const {page, errors, cdp} = await s.openPage(browser, server.url + '?trace=1');
+      await s.rawWaitFor(page, 'window.belladoraFrame >= 60');
+      assert.equal(await s.audioState(page), 'suspended', 'no sound before a gesture');
+      await gesture(page, cdp);
+      await untilAudio(page, 'running');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
 
 test('hiding the page sends the game to the background and stops the sound, showing it brings both back', async () => {
   const {page, errors, cdp} = await s.openPage(browser, server.url + '?trace=1');
@@ -188,18 +314,26 @@ test('the picture button saves a PNG of the screen', async () => {
   await page.close();
 });
 
+// Offline as a phone in a tunnel is: the server is gone, not merely slow.
 test('after the first visit the game starts offline', async () => {
+  const own = await s.serve();
   const page = await browser.newPage();
-  await page.goto(server.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
-                                          (await (await caches.open((await caches.keys())[0])).keys()).length >= 9);
-  await page.setOfflineMode(true);
-  await page.goto(server.url + '?trace=1');
-  await page.waitForFunction('window.belladoraFirstFrameAt !== undefined', {timeout: 20000});
-  assert.deepEqual((await s.trace(page)).filter(r => r.kind === 'screen').map(r => r.class), ['HelloWorld']);
-  await page.setOfflineMode(false);
-  await page.close();
+  try {
+    await page.goto(own.url);
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active !== null, {timeout: 20000});
+    await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
+                                            (await (await caches.open((await caches.keys())[0])).keys()).length >= 9,
+                               {timeout: 20000});
+    own.close();
+    await page.goto(own.url + '?trace=1');
+    await page.waitForFunction('window.belladoraFirstFrameAt !== undefined', {timeout: 20000});
+    assert.deepEqual((await s.trace(page)).filter(r => r.kind === 'screen').map(r => r.class), ['HelloWorld']);
+    const gone = await page.evaluate(url => fetch(url + 'not-cached').then(() => 'reached', () => 'unreachable'), own.url);
+    assert.equal(gone, 'unreachable', 'the server really is gone');
+  } finally {
+    own.close();
+    await page.close();
+  }
 });
 
 test('a script that cannot be fetched or read is reported on the page', async () => {

@@ -1,12 +1,11 @@
 // Shared by the browser tests and the figures script: a static server for build/web (plus extra files),
-// headless Chromium through puppeteer-core, touches and clicks through the DevTools protocol.
+// the browser engine named by BELLADORA_BROWSER (engines/: chromium, firefox, webkit) with puppeteer's
+// page calls in each, touches and clicks as the DevTools protocol names them.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
-const {execFileSync} = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const {freePort} = require('./engines/ports');
 
 const root = path.resolve(__dirname, '..', '..');
 const site = process.env.BELLADORA_WEB_DIR || path.join(root, 'build', 'web');
@@ -17,7 +16,28 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.script': 'text/plain', '.txt': 'text/plain',
 };
 
-// Serves `site` on 127.0.0.1 at a free port; `extra` maps URL paths to files outside it.
+// The page's console and uncaught errors kept for an engine whose driver has no log of them; run first
+// in index.html.
+const consoleHook = `<script>(function () {
+  var log = window.__belladoraConsole = [];
+  var keep = function (type, text) {
+    if (log.length < (type === 'error' || type === 'pageerror' ? 4000 : 2000)) log.push({type: type, text: text});
+  };
+  ['error', 'warn', 'log', 'info'].forEach(function (type) {
+    var original = console[type];
+    console[type] = function () {
+      keep(type, Array.prototype.map.call(arguments, String).join(' '));
+      return original.apply(console, arguments);
+    };
+  });
+  window.addEventListener('error', function (e) {
+    keep('pageerror', String(e.message || e) + (e.error && e.error.stack ? ' ' + e.error.stack : ''));
+  });
+  window.addEventListener('unhandledrejection', function (e) { keep('pageerror', String(e.reason)); });
+})();</script>`;
+
+// Serves `site` on 127.0.0.1 at a free port; `extra` maps URL paths to files outside it. close() also
+// drops open connections, so the page finds the server gone at once (offline).
 async function serve(extra = {}) {
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -42,39 +62,50 @@ async function serve(extra = {}) {
         return;
       }
       fs.readFile(file, (err2, body) => {
+        if (!err2 && engine.consoleHook && path.basename(file) === 'index.html')
+          body = Buffer.from(body.toString().replace('<head>', '<head>\n' + consoleHook));
         res.writeHead(err2 ? 500 : 200, headers);
         res.end(err2 ? undefined : body);
       });
     });
   });
-  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  const port = await freePort();
+  await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => {
+    server.close();
+    server.closeAllConnections();
+  }};
 }
 
-function chromiumPath() {
-  if (process.env.BELLADORA_CHROMIUM) return process.env.BELLADORA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (_) { /* next one */ }
-  }
-  throw new Error('no Chromium on PATH (set BELLADORA_CHROMIUM)');
+// The engine the tests run in, by name: chromium (headless, the default), firefox or webkit (wpe: WPE's
+// cog, for looking into that engine alone).
+const engineName = process.env.BELLADORA_BROWSER || 'chromium';
+if (!['chromium', 'firefox', 'webkit', 'wpe'].includes(engineName))
+  throw new Error(`BELLADORA_BROWSER=${engineName}: not one of chromium, firefox, webkit, wpe`);
+const engine = require(`./engines/${engineName}`);
+
+// options: {webgl: false} for a browser with WebGL switched off.
+async function launch(options = {}) {
+  return engine.launch(options);
 }
 
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-chromium-'));
-  const args = ['--headless', '--mute-audio', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true, args,
-                                          ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 120000});
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  };
-  return browser;
+// What an engine may lack, asked for by a test: `test(name, s.needs('device-pixel-ratio'), fn)` is
+// skipped with the reason where the engine has no such call.
+const reasons = {
+  'devtools': 'needs the DevTools protocol',
+  'touch-events': 'needs touch events (its touch pointers arrive as a mouse)',
+  'multi-touch': 'needs two fingers at once',
+  'device-pixel-ratio': 'needs device-pixel-ratio emulation',
+  'preload-script': 'needs a script run before the page\'s own',
+  'cpu-throttling': 'needs CPU throttling',
+  'network-throttling': 'needs network throttling',
+  'safe-area': 'needs safe-area inset emulation',
+  'offline-emulation': 'needs offline emulation',
+};
+const has = capability => engine.capabilities.has(capability);
+function needs(...capabilities) {
+  const missing = capabilities.filter(c => !has(c));
+  return missing.length ? {skip: `${engineName} ${missing.map(c => reasons[c] || c).join(', ')}`} : {};
 }
 
 // A phone-shaped page (touch, mobile) at the design frame's 768 x 1024, collecting console errors.
@@ -86,9 +117,18 @@ async function openPage(browser, url, {width = 768, height = 1024, touch = true}
   await page.bringToFront();  // a page behind another gets few animation frames
   await page.setViewport({width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch});
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction('window.belladoraFirstFrameAt !== undefined || !document.getElementById("error").hidden',
-                             {timeout: 30000});
-  return {page, errors, cdp: await page.createCDPSession()};
+  await rawWaitFor(page, 'window.belladoraFirstFrameAt !== undefined || !document.getElementById("error").hidden');
+  return {page, errors, cdp: await engine.touchSession(page)};
+}
+
+// Polls `expression` until it holds, giving the page no user activation: Chromium lets a page that has
+// had one (even from page.evaluate) start its sound at will.
+async function rawWaitFor(page, expression, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  while (!(await engine.rawEvaluate(page, `Boolean(${expression})`))) {
+    if (Date.now() > deadline) throw new Error(`waiting for ${expression}: ${timeout} ms exceeded`);
+    await new Promise(r => setTimeout(r, 50));
+  }
 }
 
 // Design points (768 x 1024, y up) to page points of a 3:4 viewport.
@@ -132,5 +172,55 @@ async function waitForRecord(page, test, timeout = 20000) {
   await page.waitForFunction(`window.belladoraTrace.some(${test})`, {timeout, polling: 50});
 }
 
+// The page's value of `expression` read without giving it a user activation, as the audio unlock must
+// be tested.
+function rawEvaluate(page, expression) {
+  return engine.rawEvaluate(page, expression);
+}
+
+// The audio context's state: 'none' before the game made one.
+function audioState(page) {
+  return rawEvaluate(page, '(window.Module && Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
+}
+
+// A touch session for a page opened without openPage: `send('Input.dispatchTouchEvent', ...)` in every engine.
+function touchSession(page) {
+  return engine.touchSession(page);
+}
+
 module.exports = {root, site, serve, launch, openPage, toPage, touchTap, mouseClick, frames, trace,
-                  waitForRecord};
+                  waitForRecord, rawWaitFor, engine: engineName, has, needs, rawEvaluate, audioState, touchSession};
+
+// How far two pictures (URLs the page can load, data: URLs included) are apart, drawn at 768 x 1024 in
+// the page: the mean difference of a colour channel (0-255) and the share of pixels off by more than 64.
+async function pictureDistance(page, a, b) {
+  return page.evaluate(async (a, b) => {
+    const load = src => new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = () => reject(new Error('cannot load ' + src.slice(0, 60)));
+      img.src = src;
+    });
+    const pixels = img => {
+      const c = document.createElement('canvas');
+      c.width = 768;
+      c.height = 1024;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, 768, 1024);
+      return g.getImageData(0, 0, 768, 1024).data;
+    };
+    const p = pixels(await load(a)), q = pixels(await load(b));
+    let sum = 0, far = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      let m = 0;
+      for (let k = 0; k < 3; k++) {
+        const d = Math.abs(p[i + k] - q[i + k]);
+        sum += d;
+        m = Math.max(m, d);
+      }
+      if (m > 64) far++;
+    }
+    return {mean: sum / (768 * 1024 * 3), far: far / (768 * 1024)};
+  }, a, b);
+}
+module.exports.pictureDistance = pictureDistance;

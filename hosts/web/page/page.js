@@ -1,7 +1,8 @@
 // The page around the game: canvas size, loading bar, errors, the browser's back and the page's
 // visibility as the phone's back key and background/foreground, sound after the first touch, full
 // screen, a picture of the screen, and the test hooks (?trace=1, ?script=URL). Where the picture goes
-// and the cards over the game: screen.js.
+// and the cards over the game: screen.js. What an engine may lack (pointer events, full screen,
+// WebAssembly itself) is tested for before use.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -51,12 +52,15 @@
   window.addEventListener('resize', fitCanvas);
   window.addEventListener('orientationchange', fitCanvas);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fitCanvas);
-  new ResizeObserver(fitCanvas).observe(canvas);
+  if (window.ResizeObserver) new ResizeObserver(fitCanvas).observe(canvas);
 
   const args = [];
   if (params.get('trace') === '1') args.push('--trace');
   if (params.get('stats') === '1') args.push('--stats');
   if (params.has('speed')) args.push('--frames-per-step', String(parseInt(params.get('speed'), 10) || 0));
+  // A browser with WebGL switched off may not even define its context type, which the WebGL set-up
+  // itself then trips over: the game draws in software from the start.
+  if (typeof WebGLRenderingContext === 'undefined') args.push('--software');
   const scriptUrl = params.get('script');
   if (scriptUrl) args.push('--script', '/script.txt');
 
@@ -64,13 +68,15 @@
     return window.Module && Module.SDL2 && Module.SDL2.audioContext;
   }
   let soundAllowed = false;
-  // Browsers start sound only from a gesture: the first touch, click or key.
+  // Browsers start sound only from a gesture, and each engine counts different events as one: WebKit the
+  // end of a touch or a click, not its start. Every kind is listened for; the canvas's pointerdown
+  // handler keeps the mouse's mousedown from ever firing, so a mouse gesture arrives as pointerup or click.
   function allowSound() {
     soundAllowed = true;
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
   }
-  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown'])
+  for (const type of ['pointerup', 'touchend', 'click', 'keydown', 'touchstart', 'mousedown'])
     window.addEventListener(type, allowSound, {capture: true, passive: true});
 
   // The game waits in the background with its sound suspended while anything holds it: the page hidden,
@@ -118,19 +124,53 @@
     const r = canvas.getBoundingClientRect();
     Module._belladora_touch(type, e.clientX - r.left, e.clientY - r.top);
   }
-  canvas.addEventListener('pointerdown', e => {
-    e.preventDefault();
-    if (!started || pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
-    pointer = e.pointerId;
-    try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* a pointer already gone */ }
-    sendPointer(0, e);
-  });
-  canvas.addEventListener('pointermove', e => {
-    if (e.pointerId === pointer) sendPointer(1, e);
-  });
-  for (const type of ['pointerup', 'pointercancel']) {
-    canvas.addEventListener(type, e => {
-      if (e.pointerId !== pointer) return;
+  if (window.PointerEvent) {
+    canvas.addEventListener('pointerdown', e => {
+      e.preventDefault();
+      if (!started || pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+      pointer = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (_) { /* a pointer already gone */ }
+      sendPointer(0, e);
+    });
+    canvas.addEventListener('pointermove', e => {
+      if (e.pointerId === pointer) sendPointer(1, e);
+    });
+    for (const type of ['pointerup', 'pointercancel']) {
+      canvas.addEventListener(type, e => {
+        if (e.pointerId !== pointer) return;
+        pointer = null;
+        sendPointer(2, e);
+      });
+    }
+  } else {
+    // Older iPads have no pointer events: the first finger from touch events, the mouse from mouse events
+    // (the window's, as pointer capture would).
+    const finger = (e, id) => [...e.changedTouches].find(t => t.identifier === id);
+    canvas.addEventListener('touchstart', e => {
+      if (!started || pointer !== null) return;
+      pointer = e.changedTouches[0].identifier;
+      sendPointer(0, e.changedTouches[0]);
+    });
+    canvas.addEventListener('touchmove', e => {
+      const t = finger(e, pointer);
+      if (t) sendPointer(1, t);
+    });
+    for (const type of ['touchend', 'touchcancel']) {
+      canvas.addEventListener(type, e => {
+        const t = finger(e, pointer);
+        if (!t) return;
+        pointer = null;
+        sendPointer(2, t);
+      });
+    }
+    canvas.addEventListener('mousedown', e => {
+      if (!started || pointer !== null || e.button !== 0) return;
+      pointer = 'mouse';
+      sendPointer(0, e);
+    });
+    window.addEventListener('mousemove', e => { if (pointer === 'mouse') sendPointer(1, e); });
+    window.addEventListener('mouseup', e => {
+      if (pointer !== 'mouse') return;
       pointer = null;
       sendPointer(2, e);
     });
@@ -140,12 +180,18 @@
     canvas.addEventListener(type, e => e.preventDefault(), {passive: false});
   canvas.addEventListener('contextmenu', e => e.preventDefault());
 
-  document.getElementById('fullscreen').addEventListener('click', () => {
-    const root = document.documentElement;
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (root.requestFullscreen) {
-      root.requestFullscreen({navigationUI: 'hide'}).then(() => {
+  // Full screen where the browser has it (WebKit's prefixed calls on iPads; none on iPhones, where the
+  // button goes).
+  const fullscreenButton = document.getElementById('fullscreen');
+  const root = document.documentElement;
+  const requestFullscreen = root.requestFullscreen || root.webkitRequestFullscreen;
+  const exitFullscreen = document.exitFullscreen || document.webkitExitFullscreen;
+  if (!requestFullscreen) fullscreenButton.hidden = true;
+  fullscreenButton.addEventListener('click', () => {
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      exitFullscreen.call(document);
+    } else if (requestFullscreen) {
+      Promise.resolve(requestFullscreen.call(root, {navigationUI: 'hide'})).then(() => {
         if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(() => {});
       }).catch(e => showError('full screen: ' + e.message));
     }
@@ -196,6 +242,10 @@
     postRun: [fitCanvas],
     onAbort: what => showError('the game stopped: ' + what),
   };
+  if (typeof WebAssembly !== 'object') {
+    showError('This browser cannot run the game: it has no WebAssembly. A newer browser can.');
+    return;
+  }
   // The wasm, the packs and the service worker: loader.js.
   if (window.belladoraLoader) window.belladoraLoader.attach(Module);
   fitCanvas();
