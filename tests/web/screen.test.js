@@ -1,7 +1,8 @@
 // The page on the screens of phones and tablets: no black bars (the margins continue the picture's
 // backdrop), the page buttons clear of the safe-area insets and of the picture, touches landing where
 // the picture is drawn, the turn card on a phone held sideways, a picture shown only when it changed,
-// and the end of the game (back twice on home) with its card and its "Play again".
+// and the end of the game (back twice on home) with its card and its "Play again". They set safe-area
+// insets, take screenshots and read the page through the DevTools protocol, so they run in Chromium.
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
@@ -105,7 +106,7 @@ const PHONE_INSETS = {top: 47, right: 0, bottom: 34, left: 0};
 const LANDSCAPE_INSETS = {top: 0, right: 47, bottom: 21, left: 47};
 const TABLET_INSETS = {top: 24, right: 0, bottom: 20, left: 0};
 
-test('no black bars, the page buttons clear of the insets and the picture, touches where the picture is', async () => {
+test('no black bars, the page buttons clear of the insets and the picture, touches where the picture is', s.needs('devtools', 'safe-area'), async () => {
   const cases = [
     {what: 'phone', width: 390, height: 844, insets: PHONE_INSETS, scale: 3},
     {what: 'phone held sideways', width: 844, height: 390, insets: LANDSCAPE_INSETS, scale: 1, sideways: true},
@@ -148,7 +149,7 @@ test('no black bars, the page buttons clear of the insets and the picture, touch
   }
 });
 
-test('the margins follow the screen, and a touch there touches nothing', async () => {
+test('the margins follow the screen, and a touch there touches nothing', s.needs('devtools'), async () => {
   const {page, cdp} = await openScreen(390, 844, PHONE_INSETS);
   await untilFrame(page, 150);
   const box = await page.evaluate(() => window.belladoraPicture);
@@ -187,7 +188,7 @@ async function untilAudio(cdp, want) {
   assert.fail(`the audio context never became ${want.join(' or ')}: ${await audioState(cdp)}`);
 }
 
-test('a phone turned sideways shows the turn card and the game waits in the background until turned back', async () => {
+test('a phone turned sideways shows the turn card and the game waits in the background until turned back', s.needs('devtools', 'safe-area'), async () => {
   const {page, cdp, errors} = await openScreen(390, 844, PHONE_INSETS);
   await untilFrame(page, 60);
   await tapAt(cdp, page, {x: 30, y: 500});  // a touch on the backdrop lets the sound start
@@ -229,7 +230,7 @@ test('a phone turned sideways shows the turn card and the game waits in the back
   await page.close();
 });
 
-test('a still screen shows no new picture; a moving one shows one every animation frame', async () => {
+test('a still screen shows no new picture; a moving one shows one every animation frame', s.needs('devtools'), async () => {
   const {page, cdp} = await openScreen(390, 844, PHONE_INSETS);
   // The home screen's sparkles move all the time.
   await untilFrame(page, 120);
@@ -271,7 +272,7 @@ async function endGame(page) {
   await page.waitForFunction(() => !document.getElementById('end').hidden, {timeout: 5000});
 }
 
-test('back twice on home stops the sound and shows the end card; Play again starts the game anew; then back leaves', async () => {
+test('back twice on home stops the sound and shows the end card; Play again starts the game anew; then back leaves', s.needs('devtools'), async () => {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', e => errors.push(String(e)));
@@ -320,7 +321,7 @@ test('back twice on home stops the sound and shows the end card; Play again star
   await page.close();
 });
 
-test('the picture makes room for the page buttons where it can, and they fade over it where it cannot', async () => {
+test('the picture makes room for the page buttons where it can, and they fade over it where it cannot', s.needs('devtools', 'safe-area'), async () => {
   const {page, cdp} = await openScreen(768, 1024);
   // Screen shapes and insets: the picture 3:4 in the safe area, at most 4 % smaller than the largest
   // that fits, and off the buttons' corner unless they are marked as over it.
