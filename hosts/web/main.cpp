@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/backends/sdl/screenshot.h"
-#include "engine/backends/sdl/sdl_audio.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "host/host.h"
 #include "host/sdl/overlays.h"
+#include "hosts/web/deferred_audio.h"
 #include "hosts/web/pack_wait.h"
 
 namespace {
@@ -58,7 +58,7 @@ struct Web {
     bool stats = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<engine::sdl::SdlAudio> audio;
+    webhost::DeferredAudio audio;  // opened at the first gesture
     std::unique_ptr<engine::sdl::SdlBackend> backend;
     std::unique_ptr<host::ScriptPlayer> script;
     int framesPerStep = 0;  // with a script: this many frames each animation frame (0: the clock's pace)
@@ -179,7 +179,7 @@ void step() {
 }
 
 // The start-up after the renderer, cut into short tasks so that a phone's slower CPU never sees one long
-// freeze: the sound, the launch, one texture of the home screen at a time, then frame 0 and the loop.
+// freeze: the backend, the launch, one texture of the home screen at a time, then frame 0 and the loop.
 void uploadFirstTextures(void*) {
     engine::sdl::QuadPainter& painter = web->backend->painter();
     const size_t before = painter.uploads();
@@ -225,10 +225,8 @@ void launchGame(void*) {
     emscripten_async_call(uploadFirstTextures, nullptr, 0);
 }
 
-void startSound(void*) {
-    // Browsers start sound only after a touch; the page resumes the audio context then.
-    web->audio = std::make_unique<engine::sdl::SdlAudio>();
-    web->backend = std::make_unique<engine::sdl::SdlBackend>(web->renderer, web->audio.get());
+void makeBackend(void*) {
+    web->backend = std::make_unique<engine::sdl::SdlBackend>(web->renderer, &web->audio);
     web->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
     emscripten_async_call(launchGame, nullptr, 0);
 }
@@ -258,7 +256,7 @@ void makeRenderer(void*) {
     }
     // Should the screen have changed meanwhile, the page sizes the canvas again.
     EM_ASM({ window.dispatchEvent(new Event('resize')); });
-    emscripten_async_call(startSound, nullptr, 0);
+    emscripten_async_call(makeBackend, nullptr, 0);
 }
 
 }  // namespace
@@ -307,6 +305,11 @@ EMSCRIPTEN_KEEPALIVE void belladora_foreground() {
     web->trace.flush();
 }
 
+// The player's first gesture (a touch, a click, a key): the page may play sound from now on.
+EMSCRIPTEN_KEEPALIVE void belladora_sound() {
+    if (web) web->audio.start();
+}
+
 // The screen as a PNG of the design frame at /tmp/screen.png, for the page's picture button; 0 on success.
 EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
     if (!web || !web->launched) return 1;
@@ -350,8 +353,8 @@ int main(int argc, char** argv) {
         web->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
     }
 
-    // The rest of the start-up in tasks of their own (makeRenderer, startSound, launchGame,
-    // uploadFirstTextures).
+    // The rest of the start-up in tasks of their own (makeRenderer, makeBackend, launchGame,
+    // uploadFirstTextures); the sound waits for the first gesture (belladora_sound).
     emscripten_async_call(makeRenderer, nullptr, 0);
     return 0;
 }

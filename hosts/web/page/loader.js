@@ -16,7 +16,17 @@
   // What the first frame needs, for the bar: the wasm and the home pack, as they arrive.
   const received = {wasm: 0, home: 0};
   const firstBytes = config.wasmBytes + config.packs[0].bytes;
+  let progressShown = false;
+  // Once a frame at most, however many pieces arrive in between.
   function showProgress() {
+    if (progressShown) return;
+    progressShown = true;
+    requestAnimationFrame(() => {
+      progressShown = false;
+      drawProgress();
+    });
+  }
+  function drawProgress() {
     const pct = Math.min(100, Math.round(100 * (received.wasm + received.home) / firstBytes));
     fill.style.width = pct + '%';
     loading.setAttribute('aria-valuenow', String(pct));
@@ -49,13 +59,30 @@
   function fetchPack(pack) {
     return fetch(pack.url).then(r => counting(r, pack.name).arrayBuffer());
   }
-  // A pack: a 4-byte length, a JSON list of [name, size], then the files' bytes in that order.
-  function install(pack, buffer) {
+  // The browser's other work (input, drawing, the network) gets a turn between pieces of a long job: a
+  // message to ourselves, which no timer clamping delays.
+  const channel = new MessageChannel();
+  const turns = [];
+  channel.port1.onmessage = () => turns.shift()();
+  const nextTurn = () => new Promise(resolve => {
+    turns.push(resolve);
+    channel.port2.postMessage(0);
+  });
+  const SLICE_MS = 4;
+
+  // A pack: a 4-byte length, a JSON list of [name, size], then the files' bytes in that order. Written
+  // into the game's file system a few milliseconds at a time.
+  async function install(pack, buffer) {
     const FS = window.Module.FS;
     const length = new DataView(buffer).getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
     let at = 4 + length;
+    let sliceStart = performance.now();
     for (const [name, size] of index) {
+      if (performance.now() - sliceStart > SLICE_MS) {
+        await nextTurn();
+        sliceStart = performance.now();
+      }
       const path = '/assets/' + name;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       FS.writeFile(path, new Uint8Array(buffer, at, size));
@@ -114,8 +141,7 @@
       Module.preRun.push(() => {
         fsReady();
         Module.addRunDependency('pack-home');
-        home.then(buffer => {
-          install(config.packs[0], buffer);
+        home.then(buffer => install(config.packs[0], buffer)).then(() => {
           Module.removeRunDependency('pack-home');
         }).catch(e => fail('cannot load the home screen: ' + e.message));
       });

@@ -63,9 +63,11 @@
     return window.Module && Module.SDL2 && Module.SDL2.audioContext;
   }
   let soundAllowed = false;
-  // Browsers start sound only from a gesture: the first touch, click or key.
+  // Browsers start sound only from a gesture: the first touch, click or key. The game opens its mixer
+  // then, not before: it is a long piece of work the first frame does not need.
   function allowSound() {
     soundAllowed = true;
+    if (started && window.Module._belladora_sound) Module._belladora_sound();
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
   }
@@ -184,7 +186,7 @@
       }).catch(e => showError(e.message));
     }],
     onRuntimeInitialized: () => { started = true; fitCanvas(); armBack(); },
-    postRun: [fitCanvas],
+    postRun: [fitCanvas, () => { if (soundAllowed) allowSound(); }],
     onAbort: what => showError('the game stopped: ' + what),
   };
   // The wasm, the packs and the service worker: loader.js.
