@@ -18,6 +18,7 @@
 #include "host/sdl/overlays.h"
 #include "hosts/web/deferred_audio.h"
 #include "hosts/web/pack_wait.h"
+#include "hosts/web/page_images.h"
 
 namespace {
 
@@ -228,6 +229,7 @@ void launchGame(void*) {
 void makeBackend(void*) {
     web->backend = std::make_unique<engine::sdl::SdlBackend>(web->renderer, &web->audio);
     web->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
+    webhost::usePageImages();
     emscripten_async_call(launchGame, nullptr, 0);
 }
 

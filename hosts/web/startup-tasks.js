@@ -26,12 +26,14 @@ function serve() {
 }
 
 // The samples of the renderer's CPU profile as [time in µs, function] pairs.
-function samples(events, pid) {
+function samples(events, pid, tid) {
   const nodes = new Map();
   const list = [];
   let time = 0;
+  // The main thread's profile: its chunks carry the id of the Profile event started on that thread.
+  const ids = new Set(events.filter(e => e.name === 'Profile' && e.pid === pid && e.tid === tid).map(e => e.id));
   for (const e of events) {
-    if (e.pid !== pid) continue;
+    if (e.pid !== pid || !ids.has(e.id)) continue;
     if (e.name === 'Profile') time = e.args.data.startTime;
     if (e.name !== 'ProfileChunk') continue;
     const data = e.args.data;
@@ -74,7 +76,7 @@ function samples(events, pid) {
                                   events.some(x => x.pid === e.pid && x.name === 'ProfileChunk'));
     const tasks = events.filter(e => e.pid === main.pid && e.tid === main.tid && e.name === 'RunTask' &&
                                      e.dur >= LONG_US);
-    const prof = samples(events, main.pid);
+    const prof = samples(events, main.pid, main.tid);
     console.log(`first frame at ${firstFrame.toFixed(0)} ms (CPU ${slowdown}x slower); tasks of 50 ms or more:`);
     let blocking = 0;
     for (const t of tasks) {

@@ -33,6 +33,7 @@
   window.belladoraFirstFrame = () => {
     window.belladoraFirstFrameAt = performance.now();
     loading.hidden = true;
+    if (window.belladoraDecoded) window.belladoraDecoded.clear();  // pictures the first frame did not need
   };
   window.belladoraScriptDone = () => { window.belladoraScriptFinished = true; };
 
