@@ -33,11 +33,8 @@ SDL_Surface* pageDecoded(const std::string& path) {
         SDL_FreeSurface(s);
         return nullptr;
     }
-    EM_ASM(
-        {
-            HEAPU8.set(window.belladoraDecoded.get(UTF8ToString($0)).pixels, $1);
-        },
-        path.c_str(), s->pixels);
+    EM_ASM({ HEAPU8.set(window.belladoraDecoded.get(UTF8ToString($0)).pixels, $1); }, path.c_str(),
+           s->pixels);
     return s;
 }
 
