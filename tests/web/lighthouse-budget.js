@@ -35,7 +35,9 @@ const fixedPort = Number(process.env.BELLADORA_PORT) || 0;
 
 async function serve() {
   const port = fixedPort || await freePort();
-  const server = spawn('bash', [path.join(root, 'hosts', 'web', 'serve.sh'), '--port', String(port)],
+  // BELLADORA_WEB_DIR: another build's folder, as for the other browser tests.
+  const dir = process.env.BELLADORA_WEB_DIR ? [process.env.BELLADORA_WEB_DIR] : [];
+  const server = spawn('bash', [path.join(root, 'hosts', 'web', 'serve.sh'), '--port', String(port), ...dir],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   await new Promise((resolve, reject) => {
     server.stdout.on('data', d => { if (/Serving/.test(String(d))) resolve(); });
