@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "engine/backends/sdl/screenshot.h"
+#include "engine/backends/sdl/sdl_backend.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "hosts/web/deferred_audio.h"
 #include "hosts/web/pack_wait.h"
+#include "hosts/web/page_images.h"
 #include "hosts/web/web.h"
 
 namespace web {
@@ -128,7 +131,7 @@ void step() {
 }
 
 // The start-up after the renderer, cut into short tasks so that a phone's slower CPU never sees one long
-// freeze: the sound, the launch, one texture of the home screen at a time, then frame 0 and the loop.
+// freeze: the backend, the launch, one texture of the home screen at a time, then frame 0 and the loop.
 void uploadFirstTextures(void*) {
     engine::sdl::QuadPainter& painter = app->backend->painter();
     const size_t before = painter.uploads();
@@ -178,12 +181,11 @@ void launchGame(void*) {
     emscripten_async_call(uploadFirstTextures, nullptr, 0);
 }
 
-void startSound(void*) {
-    // Browsers start sound only after a touch; the page resumes the audio context then.
-    app->audio = std::make_unique<engine::sdl::SdlAudio>();
-    app->backend = std::make_unique<engine::sdl::SdlBackend>(app->renderer, app->audio.get());
+void makeBackend(void*) {
+    app->backend = std::make_unique<engine::sdl::SdlBackend>(app->renderer, &app->audio);
     app->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
     app->screen = std::make_unique<web::Screen>(app->window, app->renderer, app->backend->painter());
+    webhost::usePageImages();
     emscripten_async_call(launchGame, nullptr, 0);
 }
 
@@ -224,7 +226,7 @@ void makeRenderer(void*) {
     }
     // Should the screen have changed meanwhile, the page sizes the canvas again.
     EM_ASM({ window.dispatchEvent(new Event('resize')); });
-    emscripten_async_call(startSound, nullptr, 0);
+    emscripten_async_call(makeBackend, nullptr, 0);
 }
 
 }  // namespace
@@ -296,6 +298,11 @@ EMSCRIPTEN_KEEPALIVE int belladora_restart() {
     return 0;
 }
 
+// The player's first gesture (a touch, a click, a key): the page may play sound from now on.
+EMSCRIPTEN_KEEPALIVE void belladora_sound() {
+    if (app) app->audio.start();
+}
+
 // The screen as a PNG of the design frame at /tmp/screen.png, for the page's picture button; 0 on success.
 EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
     if (!app || !app->launched) return 1;
@@ -340,8 +347,8 @@ int main(int argc, char** argv) {
         app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
     }
 
-    // The rest of the start-up in tasks of their own (makeRenderer, startSound, launchGame,
-    // uploadFirstTextures).
+    // The rest of the start-up in tasks of their own (makeRenderer, makeBackend, launchGame,
+    // uploadFirstTextures); the sound waits for the first gesture (belladora_sound).
     emscripten_async_call(makeRenderer, nullptr, 0);
     return 0;
 }

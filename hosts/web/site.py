@@ -144,6 +144,12 @@ def main():
         table.append({"name": name, "url": url, "bytes": os.path.getsize(os.path.join(site, url))})
     for name in PAGE_FILES:
         shutil.copyfile(os.path.join(page, name), os.path.join(site, name))
+    with open(os.path.join(page, "icon.svg"), encoding="utf-8") as f:
+        art = f.read().strip().replace("<svg ", '<svg class="art" width="112" height="112" aria-hidden="true" ', 1)
+    with open(os.path.join(page, "index.html"), encoding="utf-8") as f:
+        html = f.read().replace("@ICON_SVG@", art)
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(html)
     draw_icons(page, site)
 
     config = {"packs": table, "wasmBytes": os.path.getsize(os.path.join(site, "belladora.wasm"))}

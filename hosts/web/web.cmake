@@ -42,8 +42,14 @@ target_link_options(belladora-web PRIVATE
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\"]"
-  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot,_belladora_picture_box,_belladora_restart
+  -sEXPORTED_FUNCTIONS=_main,_belladora_background,_belladora_foreground,_belladora_key,_belladora_touch,_belladora_screenshot,_belladora_picture_box,_belladora_restart,_belladora_sound
   -sENVIRONMENT=web -sFILESYSTEM=1 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0)
+
+# The wasm functions' names in the build, for a CPU profile of the page (hosts/web/startup-tasks.js).
+option(BELLADORA_WEB_PROFILING "keep the wasm functions' names" OFF)
+if(BELLADORA_WEB_PROFILING)
+  target_link_options(belladora-web PRIVATE --profiling-funcs)
+endif()
 
 # The page, the manifest, the icons, the packs, the loader and the service worker (its cache named after
 # the build, so a new build replaces the old files on the next visit), then the compressed copies.

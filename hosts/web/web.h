@@ -12,6 +12,7 @@
 #include "engine/draw_list.h"
 #include "host/frame_pacer.h"
 #include "host/host.h"
+#include "hosts/web/deferred_audio.h"
 #include "hosts/web/pack_wait.h"
 #include "hosts/web/page_trace.h"
 #include "hosts/web/screen.h"
@@ -24,7 +25,7 @@ struct Web {
     bool stats = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<engine::sdl::SdlAudio> audio;
+    webhost::DeferredAudio audio;  // opened at the first gesture
     std::unique_ptr<engine::sdl::SdlBackend> backend;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<host::ScriptPlayer> script;

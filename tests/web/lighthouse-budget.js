@@ -29,9 +29,15 @@ const freePort = () => new Promise((resolve, reject) => {
   });
 });
 
+// BELLADORA_PORT fixes the server's port (and the browser's debugging port, the next one) on a machine
+// where each user keeps to a range of ports.
+const fixedPort = Number(process.env.BELLADORA_PORT) || 0;
+
 async function serve() {
-  const port = await freePort();
-  const server = spawn('bash', [path.join(root, 'hosts', 'web', 'serve.sh'), '--port', String(port)],
+  const port = fixedPort || await freePort();
+  // BELLADORA_WEB_DIR: another build's folder, as for the other browser tests.
+  const dir = process.env.BELLADORA_WEB_DIR ? [process.env.BELLADORA_WEB_DIR] : [];
+  const server = spawn('bash', [path.join(root, 'hosts', 'web', 'serve.sh'), '--port', String(port), ...dir],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   await new Promise((resolve, reject) => {
     server.stdout.on('data', d => { if (/Serving/.test(String(d))) resolve(); });
@@ -50,7 +56,7 @@ function lighthouse(url, out) {
                  '--mute-audio', '--disable-features=AudioServiceOutOfProcess'];
   return new Promise((resolve, reject) => {
     execFile(process.execPath, [bin, url, '--quiet', '--output=json', `--output-path=${out}`,
-                                `--chrome-flags=${flags.join(' ')}`],
+                                `--chrome-flags=${flags.join(' ')}`, ...(fixedPort ? [`--port=${fixedPort + 1}`] : [])],
              {env: {...process.env, CHROME_PATH: chromium()}, timeout: 180000}, err => {
       if (err) return reject(err);
       const report = JSON.parse(fs.readFileSync(out, 'utf8'));

@@ -5,6 +5,7 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const zlib = require('node:zlib');
 const path = require('node:path');
 const s = require('./support');
 const {gatedServer} = require('./gated_server');
@@ -111,5 +112,75 @@ test('after one visit every screen plays offline', async () => {
   } finally {
     server.close();
     await page.close();
+  }
+});
+
+// PNG pixels as B, G, R, A bytes, by the format's own rules (8-bit RGB or RGBA, not interlaced): the
+// reference the browser's decoder must match byte for byte, as the game's own decoder does.
+function pngPixels(file) {
+  const bytes = fs.readFileSync(file);
+  const width = bytes.readUInt32BE(16), height = bytes.readUInt32BE(20), colour = bytes[25];
+  assert.equal(bytes[28], 0, `${file}: not interlaced`);
+  const idat = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT') idat.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const channels = colour === 6 ? 4 : 3, stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + x] = (line[x] + predictor) & 255;
+    }
+  }
+  const out = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; i++) {
+    out[i * 4] = rows[i * channels + 2];
+    out[i * 4 + 1] = rows[i * channels + 1];
+    out[i * 4 + 2] = rows[i * channels];
+    out[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 255;
+  }
+  return {width, height, out};
+}
+
+test('the home screen\'s pictures the browser decodes off the main thread are the files\' exact pixels', async () => {
+  const server = await s.serve();
+  try {
+    const page = await browser.newPage();
+    // The page lets its decoded pictures go at the first frame: keep a copy of each as it comes.
+    await page.evaluateOnNewDocument(() => {
+      window.decodedCopies = {};
+      let map;
+      Object.defineProperty(window, 'belladoraDecoded', {configurable: true, get: () => map, set: m => {
+        map = m;
+        const set = m.set.bind(m);
+        m.set = (key, d) => {
+          window.decodedCopies[key] = {width: d.width, height: d.height, pixels: Array.from(d.pixels)};
+          return set(key, d);
+        };
+      }});
+    });
+    await page.goto(server.url + '?sw=0', {waitUntil: 'load'});
+    await page.waitForFunction('window.belladoraFirstFrameAt !== undefined', {timeout: 30000});
+    const copies = await page.evaluate(() => window.decodedCopies);
+    const assets = path.join(s.root, 'build', 'web-cmake', 'assets');
+    for (const name of ['mainscreen_bg.png', 'mainscreen_play_btn.png', 'blank.png']) {
+      const got = copies['/assets/' + name];
+      assert.ok(got, `${name} was decoded by the page`);
+      const want = pngPixels(path.join(assets, name));
+      assert.deepEqual([got.width, got.height], [want.width, want.height], name);
+      assert.ok(Buffer.from(got.pixels).equals(want.out), `${name}: the same pixels`);
+    }
+    await page.close();
+  } finally {
+    server.close();
   }
 });

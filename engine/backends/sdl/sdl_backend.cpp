@@ -27,6 +27,8 @@ bool copyRgba(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t
     return true;
 }
 
+ImageSource imageSource = nullptr;
+
 // The image checked before a pixel is decoded, then decoded from the bytes read; null with `why` when
 // missing, damaged or too large.
 SDL_Surface* loadCheckedImage(const std::string& path, std::string& why) {
@@ -35,6 +37,12 @@ SDL_Surface* loadCheckedImage(const std::string& path, std::string& why) {
     int w = 0, h = 0;
     ImageFormat format;
     if (!checkImageBytes(bytes, false, format, w, h, why)) return nullptr;  // image files are PNG only
+    if (imageSource) {
+        if (SDL_Surface* s = imageSource(path)) {
+            if (s->w == w && s->h == h) return s;
+            SDL_FreeSurface(s);
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, imageTypeName(format)) : nullptr;
     if (s && (s->w != w || s->h != h)) {
@@ -68,6 +76,8 @@ SDL_Surface* loadImageFile(const std::string& path, std::string* why) {
     if (!s && why) *why = problem;
     return s;
 }
+
+void setImageSource(ImageSource source) { imageSource = source; }
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, AudioBackend* audio, Uint32 targetFormat)
     : renderer_(renderer), audio_(audio), painter_(renderer, targetFormat) {}

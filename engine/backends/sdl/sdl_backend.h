@@ -20,6 +20,11 @@ bool decodeImageBytes(const std::vector<uint8_t>& bytes, int& width, int& height
 // Decodes an image file with SDL_image from the bytes of one checked read; null when missing, damaged or
 // too large, with the cause in `why` ("missing", "cannot open: Permission denied", ...).
 SDL_Surface* loadImageFile(const std::string& path, std::string* why = nullptr);
+// A host's own decoder, asked for an image file that passed the checks before SDL_image decodes it (the
+// browser decodes the first screen's pictures off its main thread). It returns a surface of the file's
+// width and height with the pixels SDL_image would give, or null to leave the file to SDL_image.
+using ImageSource = SDL_Surface* (*)(const std::string& path);
+void setImageSource(ImageSource source);
 
 class SdlBackend : public Backend {
 public:

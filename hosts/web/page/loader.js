@@ -16,7 +16,17 @@
   // What the first frame needs, for the bar: the wasm and the home pack, as they arrive.
   const received = {wasm: 0, home: 0};
   const firstBytes = config.wasmBytes + config.packs[0].bytes;
+  let progressShown = false;
+  // Once a frame at most, however many pieces arrive in between.
   function showProgress() {
+    if (progressShown) return;
+    progressShown = true;
+    requestAnimationFrame(() => {
+      progressShown = false;
+      drawProgress();
+    });
+  }
+  function drawProgress() {
     const pct = Math.min(100, Math.round(100 * (received.wasm + received.home) / firstBytes));
     fill.style.width = pct + '%';
     loading.setAttribute('aria-valuenow', String(pct));
@@ -49,27 +59,109 @@
   function fetchPack(pack) {
     return fetch(pack.url).then(r => counting(r, pack.name).arrayBuffer());
   }
+  // The browser's other work (input, drawing, the network) gets a turn between pieces of a long job: a
+  // message to ourselves, which no timer clamping delays.
+  const channel = new MessageChannel();
+  const turns = [];
+  channel.port1.onmessage = () => turns.shift()();
+  const nextTurn = () => new Promise(resolve => {
+    turns.push(resolve);
+    channel.port2.postMessage(0);
+  });
+  const SLICE_MS = 4;
+
   // A pack: a 4-byte length, a JSON list of [name, size], then the files' bytes in that order.
-  function install(pack, buffer) {
-    const FS = window.Module.FS;
+  function filesOf(buffer) {
     const length = new DataView(buffer).getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
     let at = 4 + length;
-    for (const [name, size] of index) {
-      const path = '/assets/' + name;
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, new Uint8Array(buffer, at, size));
+    return index.map(([name, size]) => {
+      const file = {path: '/assets/' + name, bytes: new Uint8Array(buffer, at, size)};
       at += size;
+      return file;
+    });
+  }
+
+  // Written into the game's file system a few milliseconds at a time.
+  async function install(pack, buffer) {
+    const FS = window.Module.FS;
+    let sliceStart = performance.now();
+    for (const {path, bytes} of filesOf(buffer)) {
+      if (performance.now() - sliceStart > SLICE_MS) {
+        await nextTurn();
+        sliceStart = performance.now();
+      }
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes);
     }
     ready.add(pack.name);
     arrivedAt[pack.name] = performance.now();
     if (ready.size === config.packs.length) everythingIn();
   }
 
+  // The home screen's pictures decoded by the browser in a worker while the wasm compiles: decoding
+  // them was the longest work before the first frame. Only 8-bit RGB and RGBA files, whose pixels every
+  // decoder gives alike (no palette, grey, 16 bits or colour profile to interpret); the game decodes
+  // the rest itself, and all of them where the browser has no ImageDecoder. The game takes them by
+  // their paths (hosts/web/page_images.cpp); the page lets them go once the first frame is drawn.
+  const decoded = window.belladoraDecoded = new Map();
+  const DECODER = `'use strict';
+    onmessage = async ({data: {path, bytes}}) => {
+      try {
+        const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+        const colour = v.getUint8(25);
+        if (v.getUint32(12) !== 0x49484452 || v.getUint8(24) !== 8 || (colour !== 2 && colour !== 6)) throw 0;
+        for (let at = 8; at + 8 <= bytes.length;) {
+          const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+          if (type === 'iCCP' || type === 'gAMA' || type === 'cHRM' || type === 'sRGB' || type === 'tRNS') throw 0;
+          if (type === 'IDAT') break;
+          at += 12 + v.getUint32(at);
+        }
+        const decoder = new ImageDecoder({data: bytes, type: 'image/png', premultiplyAlpha: 'none',
+                                          colorSpaceConversion: 'none'});
+        const {image} = await decoder.decode();
+        const width = image.codedWidth, height = image.codedHeight;
+        const pixels = new Uint8Array(width * height * 4);
+        await image.copyTo(pixels, {format: 'BGRA', layout: [{offset: 0, stride: width * 4}]});
+        image.close();
+        decoder.close();
+        if (colour === 2) for (let i = 3; i < pixels.length; i += 4) pixels[i] = 255;
+        postMessage({path, width, height, pixels}, [pixels.buffer]);
+      } catch (_) {
+        postMessage({path});
+      }
+    };`;
+  function decodeHome(buffer) {
+    if (typeof Worker === 'undefined' || typeof ImageDecoder === 'undefined' || params.get('decode') === '0')
+      return Promise.resolve();
+    const pictures = filesOf(buffer).filter(f => /\.png$/i.test(f.path));
+    if (!pictures.length) return Promise.resolve();
+    let worker;
+    try {
+      worker = new Worker(URL.createObjectURL(new Blob([DECODER], {type: 'text/javascript'})));
+    } catch (_) {
+      return Promise.resolve();
+    }
+    return new Promise(resolve => {
+      let left = pictures.length;
+      const done = () => {
+        worker.terminate();
+        resolve();
+      };
+      worker.onmessage = ({data}) => {
+        if (data.pixels) decoded.set(data.path, data);
+        if (--left === 0) done();
+      };
+      worker.onerror = done;
+      for (const {path, bytes} of pictures) worker.postMessage({path, bytes: bytes.slice()});
+    });
+  }
+
   let wasmIn;
   const wasmArrived = new Promise(resolve => { wasmIn = resolve; });
   const wasm = fetch('belladora.wasm', {credentials: 'same-origin'}).then(r => counting(r, 'wasm', wasmIn));
   const home = fetchPack(config.packs[0]);
+  const homeDecoded = home.then(decodeHome, () => {});
   // The rest after what the first frame needs, one at a time, so none of them slows the first frame.
   Promise.all([home, wasmArrived]).then(() =>
     config.packs.slice(1).reduce((previous, pack) => previous.then(() =>
@@ -114,8 +206,7 @@
       Module.preRun.push(() => {
         fsReady();
         Module.addRunDependency('pack-home');
-        home.then(buffer => {
-          install(config.packs[0], buffer);
+        home.then(buffer => Promise.all([install(config.packs[0], buffer), homeDecoded])).then(() => {
           Module.removeRunDependency('pack-home');
         }).catch(e => fail('cannot load the home screen: ' + e.message));
       });

@@ -35,6 +35,7 @@
   window.belladoraFirstFrame = () => {
     window.belladoraFirstFrameAt = performance.now();
     loading.hidden = true;
+    if (window.belladoraDecoded) window.belladoraDecoded.clear();  // pictures the first frame did not need
   };
   window.belladoraScriptDone = () => { window.belladoraScriptFinished = true; };
 
@@ -71,8 +72,10 @@
   // Browsers start sound only from a gesture, and each engine counts different events as one: WebKit the
   // end of a touch or a click, not its start. Every kind is listened for; the canvas's pointerdown
   // handler keeps the mouse's mousedown from ever firing, so a mouse gesture arrives as pointerup or click.
+  // The game opens its mixer then, not before: it is a long piece of work the first frame does not need.
   function allowSound() {
     soundAllowed = true;
+    if (started && window.Module._belladora_sound) Module._belladora_sound();
     const ctx = audioContext();
     if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
   }
@@ -239,7 +242,7 @@
       }).catch(e => showError(e.message));
     }],
     onRuntimeInitialized: () => { started = true; fitCanvas(); armBack(); },
-    postRun: [fitCanvas],
+    postRun: [fitCanvas, () => { if (soundAllowed) allowSound(); }],
     onAbort: what => showError('the game stopped: ' + what),
   };
   if (typeof WebAssembly !== 'object') {
