@@ -151,7 +151,10 @@ function pngPixels(file) {
   return {width, height, out};
 }
 
-test('the home screen\'s pictures the browser decodes off the main thread are the files\' exact pixels', async () => {
+// Read through a script run before the page's own, which only the DevTools protocol gives reliably here;
+// in the other engines the home screen's picture is compared with Chromium's instead (play.test.js).
+test('the home screen\'s pictures the browser decodes off the main thread are the files\' exact pixels',
+     s.needs('devtools'), async () => {
   const server = await s.serve();
   try {
     const page = await browser.newPage();

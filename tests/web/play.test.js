@@ -250,7 +250,8 @@ test('the sound starts after the first gesture of any kind, and not before', asy
     await t.test(what, async () => {
       const {page, errors, cdp} = await s.openPage(browser, server.url + '?trace=1');
       await s.rawWaitFor(page, 'window.belladoraFrame >= 60');
-      assert.equal(await s.audioState(page), 'suspended', 'no sound before a gesture');
+      // Before a gesture the page has not opened its sound at all, or holds it suspended.
+      assert.ok(['none', 'suspended'].includes(await s.audioState(page)), 'no sound before a gesture');
       await gesture(page, cdp);
       await untilAudio(page, 'running');
       assert.deepEqual(errors, []);
