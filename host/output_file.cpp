@@ -337,6 +337,19 @@ std::string RunFiles::refusal(const Entry& e, const Entry& other) const {
            other.path + "; nothing was written";
 }
 
+const RunFiles::Entry* RunFiles::clashByName(Entry& e, struct stat& st, bool& exists) {
+    exists = ::stat(e.path.c_str(), &st) == 0;
+    // A device or a FIFO can be shared; only a regular file, or one still to be made, is compared.
+    if (!exists || S_ISREG(st.st_mode)) e.canonical = canonicalOf(e.path);
+    if (exists && S_ISREG(st.st_mode)) {
+        e.known = true;
+        e.dev = st.st_dev;
+        e.ino = st.st_ino;
+    }
+    const Entry* other = clash(e);
+    return other ? other : assetClash(e, exists ? st.st_nlink : 0);
+}
+
 RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const std::string& path,
                                 std::string& error) {
     // Checked by name first, so that an input is never even truncated; then by the file actually opened.
@@ -352,17 +365,8 @@ RunFiles::Status RunFiles::open(OutputFile& out, const std::string& what, const 
         }
     } else {
         struct stat st {};
-        const bool exists = ::stat(path.c_str(), &st) == 0;
-        // A device or a FIFO can be shared; only a regular file, or one still to be made, is compared.
-        if (!exists || S_ISREG(st.st_mode)) e.canonical = canonicalOf(path);
-        if (exists && S_ISREG(st.st_mode)) {
-            e.known = true;
-            e.dev = st.st_dev;
-            e.ino = st.st_ino;
-        }
-        const Entry* other = clash(e);
-        if (!other) other = assetClash(e, exists ? st.st_nlink : 0);
-        if (other) {
+        bool exists = false;
+        if (const Entry* other = clashByName(e, st, exists)) {
             error = refusal(e, *other);
             return Status::Refused;
         }
@@ -402,16 +406,8 @@ RunFiles::Status RunFiles::claim(const std::string& what, const std::string& pat
     e.what = what;
     e.path = path;
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (!exists || S_ISREG(st.st_mode)) e.canonical = canonicalOf(path);
-    if (exists && S_ISREG(st.st_mode)) {
-        e.known = true;
-        e.dev = st.st_dev;
-        e.ino = st.st_ino;
-    }
-    const Entry* other = clash(e);
-    if (!other) other = assetClash(e, exists ? st.st_nlink : 0);
-    if (other) {
+    bool exists = false;
+    if (const Entry* other = clashByName(e, st, exists)) {
         error = refusal(e, *other);
         return Status::Refused;
     }

@@ -3,6 +3,7 @@
 // seen at the write that failed.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -63,6 +64,10 @@ private:
     const Entry* assetClash(const Entry& e, nlink_t links);
     void scanAssets(bool files);  // the folder's symbolic links to files; with `files` its files too
     std::string refusal(const Entry& e, const Entry& other) const;
+    // The path `e` names, checked by name before anything is opened: its identity filled in where it is
+    // a regular file, and what it clashes with (or null). `st` holds what stat found; `exists` whether it
+    // did.
+    const Entry* clashByName(Entry& e, struct stat& st, bool& exists);
 
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::vector<size_t>> byId_, byPath_;
