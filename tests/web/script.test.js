@@ -77,35 +77,8 @@ test('the demo script in the page gives the simulator\'s records and pictures', 
   const shots = await page.evaluate(() => window.belladoraShots.map(s => s.name));
   assert.deepEqual(shots, simShots);
   for (const name of simShots) {
-    const d = await page.evaluate(async (name, simUrl) => {
-      const load = src => new Promise((resolve, reject) => {
-        const img = new Image();
-        img.onload = () => resolve(img);
-        img.onerror = () => reject(new Error('cannot load ' + src));
-        img.src = src;
-      });
-      const pixels = img => {
-        const c = document.createElement('canvas');
-        c.width = 768;
-        c.height = 1024;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0, 768, 1024);
-        return g.getImageData(0, 0, 768, 1024).data;
-      };
-      const a = pixels(await load(window.belladoraShots.find(s => s.name === name).png));
-      const b = pixels(await load(simUrl));
-      let sum = 0, far = 0;
-      for (let i = 0; i < a.length; i += 4) {
-        let m = 0;
-        for (let k = 0; k < 3; k++) {
-          const diff = Math.abs(a[i + k] - b[i + k]);
-          sum += diff;
-          m = Math.max(m, diff);
-        }
-        if (m > 64) far++;
-      }
-      return {mean: sum / (768 * 1024 * 3), far: far / (768 * 1024)};
-    }, name, server.url + 'sim/' + name);
+    const shot = await page.evaluate(n => window.belladoraShots.find(x => x.name === n).png, name);
+    const d = await s.pictureDistance(page, shot, server.url + 'sim/' + name);
     assert.ok(d.mean < 3 && d.far < 0.01, `${name}: mean difference ${d.mean.toFixed(2)}, ${(100 * d.far).toFixed(2)} % of pixels far off`);
   }
   assert.deepEqual(errors, []);
