@@ -208,14 +208,17 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
         p->blend_ = blendModeFor(p->config_.blendFuncSource, p->config_.blendFuncDestination);
         p->rng_ = d.seed() * 0x9E3779B97F4A7C15ull + (++effectCounter) * 0xBF58476D1CE4E5B9ull;
         ParticleSystem* raw = p.get();
-        // The game never removes its effects; a finished one leaves the frame loop altogether.
-        p->schedule(
-            [raw](float dt) {
-                if (!Director::get().particlesEnabled()) return;
-                raw->advance(dt);
-                if (raw->isFinished()) raw->unschedule("particles");
-            },
-            "particles", 0);
+        // The game never removes its effects; a finished one leaves the frame loop altogether. With
+        // emitters off (a host that draws nothing) an effect never joins it: dozens of them would be
+        // stepped every frame to do nothing.
+        if (d.particlesEnabled())
+            p->schedule(
+                [raw](float dt) {
+                    if (!Director::get().particlesEnabled()) return;
+                    raw->advance(dt);
+                    if (raw->isFinished()) raw->unschedule("particles");
+                },
+                "particles", 0);
     }
     return p;
 }

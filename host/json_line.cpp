@@ -11,6 +11,7 @@
 #include <version>
 
 #include "engine/log.h"
+#include "host/plain_decimal.h"
 
 namespace host {
 
@@ -129,14 +130,20 @@ void JsonLine::number(double v) {
         return;
     }
     const float f = float(v);
+    const bool wide = double(f) != v;
+    // Positions and times nearly always take the exact short path.
+    if (const size_t n = plainDecimal(v, wide, room(32))) {
+        len_ += n;
+        return;
+    }
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     // The same digits as shortestNumberText(), an order of magnitude faster: the simulator writes millions.
     constexpr size_t kRoom = 64;  // the longest shortest form of a double is 24 characters
     char* p = room(kRoom);
-    const auto r = double(f) == v ? std::to_chars(p, p + kRoom, f) : std::to_chars(p, p + kRoom, v);
+    const auto r = wide ? std::to_chars(p, p + kRoom, v) : std::to_chars(p, p + kRoom, f);
     len_ += size_t(r.ptr - p);
 #else
-    put(shortestNumberText(v, double(f) != v));
+    put(shortestNumberText(v, wide));
 #endif
 }
 

@@ -135,10 +135,14 @@ void Session::observe(ScriptCommand::Kind kind, double a, double b, const std::s
     observer_(c);
 }
 
-void Session::inputTouch(const char* type, float x, float y) {
+void TraceSink::touch(const char* type, float x, float y, uint64_t frame) {
     engine::Record r("input");
     r.add("type", type).add("x", double(x)).add("y", double(y));
-    record(r);
+    record(r, frame);
+}
+
+void Session::inputTouch(const char* type, float x, float y) {
+    if (sink_) sink_->touch(type, x, y, frame_);
 }
 
 void Session::down(float x, float y) {

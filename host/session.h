@@ -40,6 +40,9 @@ class TraceSink {
 public:
     virtual ~TraceSink() = default;
     virtual void record(const engine::Record& record, uint64_t frame) = 0;
+    // The input record of a touch ("down", "move" or "up" at design point x, y). By default it is built
+    // and handed to record(); a sink that only writes it out may write it straight away.
+    virtual void touch(const char* type, float x, float y, uint64_t frame);
     // A dump record, as its whole JSON line.
     virtual void dump(const std::string& line) = 0;
 };

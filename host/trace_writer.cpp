@@ -7,10 +7,12 @@ namespace host {
 
 namespace {
 
+// Written once a frame, keys and all, without the general key and object steps.
 void openFrame(JsonLine& line, uint64_t frame) {
-    line.beginObject();
-    line.field("f", int64_t(frame));
-    line.field("t", double(frame) / kFramesPerSecond);
+    line.raw("{\"f\":", false)
+        .value(int64_t(frame))
+        .raw(",\"t\":", false)
+        .value(double(frame) / kFramesPerSecond);
 }
 
 }  // namespace
@@ -24,21 +26,7 @@ void TraceWriter::open(JsonLine& line, std::string_view kind, uint64_t frame) {
     line.field("kind", std::string(kind));
 }
 
-const TraceWriter::Written* TraceWriter::writtenBefore(uint64_t keptAs) const {
-    for (size_t i = 0; i < writtenCount_; ++i)
-        if (written_[i].keptAs == keptAs) return &written_[i];
-    return nullptr;
-}
-
-void TraceWriter::remember(uint64_t keptAs, std::string_view text) {
-    Written& w = written_[nextWritten_];
-    w.keptAs = keptAs;
-    w.text.assign(text);
-    nextWritten_ = (nextWritten_ + 1) % written_.size();
-    if (writtenCount_ < written_.size()) ++writtenCount_;
-}
-
-std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
+void TraceWriter::openLine(uint64_t frame) {
     line_.clear();
     if (opening_.empty() || frame != frame_) {
         openFrame(line_, frame);
@@ -47,15 +35,29 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     } else {
         line_.raw(opening_, true);
     }
-    if (const Written* w = r.keptAs ? writtenBefore(r.keptAs) : nullptr) {
-        line_.raw(w->text, false);
+}
+
+std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
+    openLine(frame);
+    Written* kept = r.keptAs ? &written_[r.keptAs % written_.size()] : nullptr;
+    if (kept && kept->keptAs == r.keptAs) {
+        line_.raw(kept->text, false);
         return line_.view();
     }
     const size_t opened = line_.view().size();
     line_.field("kind", r.kind);
     for (auto& [k, v] : r.fields) line_.field(k, v);
     line_.endObject();
-    if (r.keptAs) remember(r.keptAs, line_.view().substr(opened));
+    if (kept) {
+        kept->keptAs = r.keptAs;
+        kept->text.assign(line_.view().substr(opened));
+    }
+    return line_.view();
+}
+
+std::string_view TraceWriter::touchLine(std::string_view type, float x, float y, uint64_t frame) {
+    openLine(frame);
+    line_.field("kind", "input").field("type", type).field("x", double(x)).field("y", double(y)).endObject();
     return line_.view();
 }
 

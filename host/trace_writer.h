@@ -23,21 +23,24 @@ public:
     // The line's opening, {"f":N,"t":T,"kind":K, for a record the host writes itself (a dump).
     static void open(JsonLine& line, std::string_view kind, uint64_t frame);
 
+    // The line of a touch's input record ("down", "move" or "up" at design point x, y), the same as the
+    // line of that record built in full: a drag sends one every frame.
+    std::string_view touchLine(std::string_view type, float x, float y, uint64_t frame);
+
 private:
     // The text after the line's opening of records their makers keep and send again (engine::Record::
-    // keptAs): the ad service is asked the same questions every frame, and answers the same way.
+    // keptAs): the ad service is asked the same questions every frame, and answers the same way. One
+    // place for each keptAs modulo the table's size; a record that finds another there is formatted again.
     struct Written {
         uint64_t keptAs = 0;
         std::string text;
     };
-    const Written* writtenBefore(uint64_t keptAs) const;
-    void remember(uint64_t keptAs, std::string_view text);
+    void openLine(uint64_t frame);
 
     JsonLine line_;
     uint64_t frame_ = 0;
     std::string opening_;  // {"f":N,"t":T of frame_, or empty
-    std::array<Written, 16> written_;
-    size_t writtenCount_ = 0, nextWritten_ = 0;
+    std::array<Written, 256> written_;
 };
 
 }  // namespace host

@@ -3,8 +3,8 @@
 #include "platform/ads.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,7 +19,20 @@ constexpr double kDueSlack = 1e-9;
 // How long the player's stand-in leaves a shown interstitial up when nobody taps it.
 constexpr double kPlayerInterstitialSeconds = 5.0;
 
+}  // namespace
+
 enum class InitState { None, Pending, Done };
+
+// The records an object's repeated calls and status reads are made of: a call, or a call and the
+// status it answered (three slots each).
+enum Said {
+    kCreate,
+    kShow,
+    kLoad,
+    kInitializeLastResult,
+    kLoadLastResult = kInitializeLastResult + 3,
+    kSaidCount = kLoadLastResult + 3
+};
 
 struct AdState {
     std::string name;  // "banner#1", "interstitial#2"
@@ -37,18 +50,16 @@ struct AdState {
     bool queued = false;  // in the list of states with something due
     bool orphan = false;  // its object is destroyed: kept only until nothing of it is due any more
     // The records of its plain calls and status reads, made once each: the game asks the same things
-    // every frame and the answers seldom change. A handful at most (calls times statuses).
-    struct Said {
-        std::string_view call;
-        int status;  // -1: a call without one
-        engine::Record record;
-    };
-    std::vector<Said> said;
+    // every frame and the answers seldom change.
+    std::array<std::unique_ptr<engine::Record>, kSaidCount> said;
 };
+
+namespace {
 
 struct ServiceState {
     ServiceOptions options;
     double now = 0;
+    uint64_t epoch = 1;  // one more at every reset
     int banners = 0;
     int interstitials = 0;
     std::unordered_map<const void*, AdState*> byObject;
@@ -67,19 +78,28 @@ ServiceState& state() {
     return *s;
 }
 
-const engine::Record& said(AdState& a, std::string_view call, int status) {
-    for (const AdState::Said& s : a.said)
-        if (s.status == status && s.call == call) return s.record;
-    engine::Record r("ad");
-    r.add("object", a.name).add("call", std::string(call));
-    if (status >= 0) r.add("status", status);
-    static uint64_t records = 0;
-    r.keptAs = ++records;
-    a.said.push_back(AdState::Said{call, status, std::move(r)});
-    return a.said.back().record;
-}
+const char* const kSaidCalls[kSaidCount] = {"create",
+                                            "show",
+                                            "load",
+                                            "initializeLastResult",
+                                            "initializeLastResult",
+                                            "initializeLastResult",
+                                            "loadLastResult",
+                                            "loadLastResult",
+                                            "loadLastResult"};
 
-void record(AdState& a, const char* call) { engine::recorder().record(said(a, call, -1)); }
+// Sends the record of a repeated call (and the status it answered), made the first time it is needed.
+void record(AdState& a, Said said) {
+    std::unique_ptr<engine::Record>& kept = a.said[said];
+    if (!kept) {
+        kept = std::make_unique<engine::Record>("ad");
+        kept->add("object", a.name).add("call", kSaidCalls[said]);
+        if (said >= kInitializeLastResult) kept->add("status", (said - kInitializeLastResult) % 3);
+        static uint64_t records = 0;
+        kept->keptAs = ++records;
+    }
+    engine::recorder().record(*kept);
+}
 
 void recordEvent(const AdState& a, const char* event) {
     engine::recorder().record(engine::Record("ad").add("object", a.name).add("event", event));
@@ -97,13 +117,24 @@ AdState& registerObject(const void* object, bool interstitial, int number) {
     return *raw;
 }
 
+}  // namespace
+
 // An object from before a reset, or one the service never saw, gets a fresh state under its number.
-AdState& stateOf(const void* object, bool interstitial, int number) {
-    ServiceState& s = state();
-    auto found = s.byObject.find(object);
-    if (found != s.byObject.end()) return *found->second;
-    return registerObject(object, interstitial, number);
-}
+struct AdStates {
+    template <class Object>
+    static AdState& of(Object& object, bool interstitial) {
+        ServiceState& s = state();
+        AdStateLink& link = object.link_;
+        if (link.state && link.epoch == s.epoch) return *link.state;
+        auto found = s.byObject.find(&object);
+        AdState& a = found != s.byObject.end() ? *found->second
+                                               : registerObject(&object, interstitial, object.number_);
+        link = AdStateLink{&a, s.epoch};
+        return a;
+    }
+};
+
+namespace {
 
 void freeState(const AdState* a) {
     std::erase_if(state().states, [a](const std::unique_ptr<AdState>& p) { return p.get() == a; });
@@ -174,8 +205,8 @@ void startLoad(AdState& a) {
     queue(a);
 }
 
-FutureStatus readStatus(AdState& a, const char* call, FutureStatus status) {
-    engine::recorder().record(said(a, call, int(status)));
+FutureStatus readStatus(AdState& a, Said call, FutureStatus status) {
+    record(a, Said(call + int(status)));
     return status;
 }
 
@@ -212,12 +243,12 @@ BannerView::BannerView() {
     AdState& a = registerObject(this, false, number_);
     a.banner = this;
     s.bannerObjects.push_back(this);
-    record(a, "create");
+    record(a, kCreate);
 }
 
 void BannerView::initialize(AdParent parent, const std::string& adUnitId, AdSize size) {
     (void)parent;
-    AdState& a = stateOf(this, false, number_);
+    AdState& a = AdStates::of(*this, false);
     engine::recorder().record(engine::Record("ad")
                                   .add("object", a.name)
                                   .add("call", "initialize")
@@ -229,30 +260,30 @@ void BannerView::initialize(AdParent parent, const std::string& adUnitId, AdSize
 }
 
 FutureStatus BannerView::initializeLastResult() {
-    AdState& a = stateOf(this, false, number_);
-    return readStatus(a, "initializeLastResult", initializeStatus(a));
+    AdState& a = AdStates::of(*this, false);
+    return readStatus(a, kInitializeLastResult, initializeStatus(a));
 }
 
 FutureStatus BannerView::loadLastResult() {
-    AdState& a = stateOf(this, false, number_);
-    return readStatus(a, "loadLastResult", loadStatus(a));
+    AdState& a = AdStates::of(*this, false);
+    return readStatus(a, kLoadLastResult, loadStatus(a));
 }
 
 void BannerView::moveTo(BannerPosition position) {
-    AdState& a = stateOf(this, false, number_);
+    AdState& a = AdStates::of(*this, false);
     engine::recorder().record(
         engine::Record("ad").add("object", a.name).add("call", "moveTo").add("position", int(position)));
 }
 
 void BannerView::show() {
-    record(stateOf(this, false, number_), "show");
+    record(AdStates::of(*this, false), kShow);
     shown_ = true;
 }
 
 void BannerView::load(const AdRequest& request) {
     (void)request;
-    AdState& a = stateOf(this, false, number_);
-    record(a, "load");
+    AdState& a = AdStates::of(*this, false);
+    record(a, kLoad);
     startLoad(a);
 }
 
@@ -260,40 +291,40 @@ void BannerView::load(const AdRequest& request) {
 
 InterstitialAd::InterstitialAd() {
     number_ = ++state().interstitials;
-    record(registerObject(this, true, number_), "create");
+    record(AdStates::of(*this, true), kCreate);
 }
 
 InterstitialAd::~InterstitialAd() { forgetObject(this); }
 
 void InterstitialAd::initialize(AdParent parent, const std::string& adUnitId) {
     (void)parent;
-    AdState& a = stateOf(this, true, number_);
+    AdState& a = AdStates::of(*this, true);
     engine::recorder().record(
         engine::Record("ad").add("object", a.name).add("call", "initialize").add("unit", adUnitId));
     startInitialize(a);
 }
 
 FutureStatus InterstitialAd::initializeLastResult() {
-    AdState& a = stateOf(this, true, number_);
-    return readStatus(a, "initializeLastResult", initializeStatus(a));
+    AdState& a = AdStates::of(*this, true);
+    return readStatus(a, kInitializeLastResult, initializeStatus(a));
 }
 
 FutureStatus InterstitialAd::loadLastResult() {
-    AdState& a = stateOf(this, true, number_);
-    return readStatus(a, "loadLastResult", loadStatus(a));
+    AdState& a = AdStates::of(*this, true);
+    return readStatus(a, kLoadLastResult, loadStatus(a));
 }
 
 void InterstitialAd::load(const AdRequest& request) {
     (void)request;
-    AdState& a = stateOf(this, true, number_);
-    record(a, "load");
+    AdState& a = AdStates::of(*this, true);
+    record(a, kLoad);
     startLoad(a);
 }
 
 void InterstitialAd::show() {
     ServiceState& s = state();
-    AdState& a = stateOf(this, true, number_);
-    record(a, "show");
+    AdState& a = AdStates::of(*this, true);
+    record(a, kShow);
     if (!a.loaded || a.showing) {
         recordEvent(a, "showIgnored");
         return;
@@ -321,6 +352,7 @@ void Service::configure(const ServiceOptions& options) { state().options = optio
 void Service::reset() {
     ServiceState& s = state();
     s.now = 0;
+    ++s.epoch;
     s.banners = 0;
     s.interstitials = 0;
     s.byObject.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@ namespace platform::ads {
 
 // Status of an operation's last result, read once right after the call.
 enum class FutureStatus { Complete = 0, Pending = 1, Invalid = 2 };
+
+// What the service holds for an ad object, and the way from the object to it.
+struct AdState;
+struct AdStates;
+// The object's state as last found, valid while the service has not been reset since: the game asks
+// its objects every frame.
+struct AdStateLink {
+    AdState* state = nullptr;
+    uint64_t epoch = 0;
+};
 
 // The empty ad request: no keywords, extras, test devices, birthday or gender.
 struct AdRequest {};
@@ -53,7 +64,9 @@ public:
 private:
     int number_ = 0;
     bool shown_ = false;
+    AdStateLink link_;
     friend class Service;
+    friend struct AdStates;
 };
 
 class InterstitialAd {
@@ -73,7 +86,9 @@ public:
 
 private:
     int number_ = 0;
+    AdStateLink link_;
     friend class Service;
+    friend struct AdStates;
 };
 
 // The simulated service behind the objects: delays in game seconds, failures, and what is on screen.

@@ -39,6 +39,12 @@ struct Simulator::Impl : host::TraceSink {
         kept(start);
         if (observer) observer(r);
     }
+    void touch(const char* type, float x, float y, uint64_t frame) override {
+        if (observer) return TraceSink::touch(type, x, y, frame);  // the observer is shown the record
+        const size_t start = pending.size();
+        pending.append(writer.touchLine(type, x, y, frame)).append(1, '\n');
+        kept(start);
+    }
     void dump(const std::string& line) override {
         const size_t start = pending.size();
         pending.append(line).append(1, '\n');

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "host/json_line.h"
 
@@ -76,6 +77,45 @@ TEST(TraceNumbers, MatchOnRandomFloatsAndDoubles) {
         if (!std::isfinite(d) || d == 0) continue;
         ASSERT_EQ(host::shortestNumberText(d, double(float(d)) != d), reference(d)) << i;
     }
+}
+
+// Positions and the frame's time take an exact short path (plain digits, 0.001 to 10000): values at its
+// edges, powers of two (whose lower neighbour is nearer), halfway cases and every frame's time.
+TEST(TraceNumbers, ShortPathMatchesTheGeneralForm) {
+    std::vector<double> values = {0.001,
+                                  0.0009999999999999998,
+                                  0.001f,
+                                  0.0009999f,
+                                  9999.999f,
+                                  9999.9995,
+                                  9999.999999999998,
+                                  10000,
+                                  4096.03125,
+                                  4096.03125f,
+                                  2048,
+                                  0.125,
+                                  0.25f,
+                                  1.0 / 1024,
+                                  177.10318f,
+                                  94.61539f,
+                                  0.55,
+                                  0.1f,
+                                  1.1,
+                                  3.3f};
+    for (int e = -10; e < 14; ++e) {
+        const double p = std::ldexp(1.0, e);
+        values.insert(values.end(),
+                      {p, std::nextafter(p, 0.0), std::nextafter(p, 1e9),
+                       double(std::nextafter(float(p), 0.0f)), double(std::nextafter(float(p), 1e9f))});
+    }
+    for (int f = 0; f < 200000; ++f) values.push_back(double(f) / 60);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> exponent(-3.1, 4.1);
+    for (int i = 0; i < 200000; ++i) {
+        const double d = std::pow(10.0, exponent(rng));
+        values.push_back(i % 2 ? d : double(float(-d)));
+    }
+    for (double v : values) ASSERT_EQ(host::formatNumber(v), reference(v)) << v;
 }
 
 }  // namespace
