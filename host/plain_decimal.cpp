@@ -8,6 +8,7 @@
 // product.
 #include "host/plain_decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,9 +81,9 @@ Fit fits(const Scaled& v, int j, uint64_t& n) {
 }
 
 int digitCount(uint64_t n) {
-    int len = 1;
-    while (len < 20 && n >= kPow10[len]) ++len;
-    return len;
+    const int bits = 64 - __builtin_clzll(n | 1);
+    const int t = (bits * 1233) >> 12;  // about bits * log10(2)
+    return n < kPow10[t] ? std::max(t, 1) : t + 1;
 }
 
 // n with j of its digits after the point (0.00ddd when it has no more than j).
@@ -105,10 +106,12 @@ size_t writeDigits(char* out, bool negative, uint64_t n, int j) {
         }
     }
     if (j > 0) *--p = '.';
-    do {
-        *--p = char('0' + n % 10);
-        n /= 10;
-    } while (n);
+    while (n >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n > 0 || len <= j) *--p = char('0' + n);
     if (negative) *--p = '-';
     return size;
 }

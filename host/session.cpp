@@ -42,7 +42,7 @@ Session::~Session() {
 }
 
 void Session::record(const engine::Record& r) {
-    if (r.kind == "log") {
+    if (r.kind == std::string_view("log")) {
         auto* tag = r.find("tag");
         auto* priority = r.find("priority");
         if (tag && priority && *tag == engine::RecordValue(std::string("engine")) &&

@@ -55,9 +55,19 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     return line_.view();
 }
 
+bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, std::string& out) {
+    const Written& kept = written_[r.keptAs % written_.size()];
+    if (!r.keptAs || kept.keptAs != r.keptAs) return false;
+    if (opening_.empty() || frame != frame_) openLine(frame);
+    out.append(opening_).append(kept.text).append(1, '\n');
+    return true;
+}
+
 std::string_view TraceWriter::touchLine(std::string_view type, float x, float y, uint64_t frame) {
     openLine(frame);
-    line_.field("kind", "input").field("type", type).field("x", double(x)).field("y", double(y)).endObject();
+    // The names and the type need no escaping: written as they stand.
+    line_.raw(",\"kind\":\"input\",\"type\":\"", false).raw(type, false).raw("\",\"x\":", false);
+    line_.value(double(x)).raw(",\"y\":", false).value(double(y)).endObject();
     return line_.view();
 }
 

@@ -23,8 +23,11 @@ public:
     // The line's opening, {"f":N,"t":T,"kind":K, for a record the host writes itself (a dump).
     static void open(JsonLine& line, std::string_view kind, uint64_t frame);
 
-    // The line of a touch's input record ("down", "move" or "up" at design point x, y), the same as the
-    // line of that record built in full: a drag sends one every frame.
+    // Appends the line of a record whose text is kept (engine::Record::keptAs) and a newline to `out`,
+    // the same as line() gives; false, appending nothing, when the text is not kept.
+    bool appendKept(const engine::Record& record, uint64_t frame, std::string& out);
+    // The line of a touch's input record (`type` "down", "move" or "up" at design point x, y), the same as
+    // the line of that record built in full: a drag sends one every frame.
     std::string_view touchLine(std::string_view type, float x, float y, uint64_t frame);
 
 private:

@@ -35,7 +35,7 @@ struct Simulator::Impl : host::TraceSink {
 
     void record(const engine::Record& r, uint64_t frame) override {
         const size_t start = pending.size();
-        pending.append(writer.line(r, frame)).append(1, '\n');
+        if (!writer.appendKept(r, frame, pending)) pending.append(writer.line(r, frame)).append(1, '\n');
         kept(start);
         if (observer) observer(r);
     }
