@@ -2,6 +2,7 @@
 // made, and the simulator's held-back text reaching the stream whole and in order.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -128,10 +129,32 @@ TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
     host::TraceWriter writer;
     for (const auto& [record, frame] : writes) {
         const std::string fresh = host::traceLine(*record, frame);
+        // A kept text is appended whole, after the frame's own fields, once the writer has it.
+        std::string appended = "before\n";
+        const bool wasKept = writer.appendKept(*record, frame, appended);
+        EXPECT_EQ(appended, wasKept ? "before\n" + fresh + "\n" : "before\n");
         EXPECT_EQ(writer.line(*record, frame), fresh);
         const auto parsed = nlohmann::json::parse(fresh);
         EXPECT_EQ(parsed["f"], frame);
         EXPECT_EQ(parsed["kind"], record->kind);
+    }
+    std::string scratch;
+    EXPECT_TRUE(writer.appendKept(kept, 9, scratch));
+    EXPECT_FALSE(writer.appendKept(grown, 9, scratch));
+    // A touch's line written from its parts is the line of its record, in any frame and after others.
+    const struct {
+        const char* type;
+        float x, y;
+        uint64_t frame;
+    } touches[] = {{"down", 384, 300, 0},
+                   {"move", 230.66754f, 237.6923f, 407},
+                   {"move", -12.5f, 1e6f, 407},
+                   {"up", 0.001f, 0, 3},
+                   {"down", 767.999f, 1024, 3000000}};
+    for (const auto& t : touches) {
+        engine::Record r("input");
+        r.add("type", t.type).add("x", double(t.x)).add("y", double(t.y));
+        EXPECT_EQ(writer.touchLine(t.type, t.x, t.y, t.frame), host::traceLine(r, t.frame)) << t.type;
     }
     EXPECT_EQ(grown.keptAs, 0u);
     EXPECT_NE(writer.line(grown, 8).find(R"("extra":1)"), std::string_view::npos);

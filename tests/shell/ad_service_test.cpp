@@ -64,12 +64,17 @@ TEST_F(AdServiceTest, ObjectsAreNumberedPerKindFromOneAndAgainAfterAReset) {
     EXPECT_EQ(a->number(), 1);
     EXPECT_EQ(b->number(), 1);
     EXPECT_EQ(c->number(), 2);
+    a->initialize(nullptr, "unit");
+    EXPECT_EQ(a->initializeLastResult(), FutureStatus::Pending);
     Service::get().reset();
     auto* d = new InterstitialAd();
     EXPECT_EQ(d->number(), 1);
+    // An object from before the reset, asked every frame until then, is a stranger to the service now.
+    EXPECT_EQ(a->initializeLastResult(), FutureStatus::Invalid);
     EXPECT_EQ(capture.summary(),
               (std::vector<std::string>{"interstitial#1 create", "banner#1 create", "interstitial#2 create",
-                                        "interstitial#1 create"}));
+                                        "interstitial#1 initialize", "interstitial#1 initializeLastResult",
+                                        "interstitial#1 create", "interstitial#1 initializeLastResult"}));
 }
 
 TEST_F(AdServiceTest, RepeatedLoadsGetTheAnswersOfARealService) {
