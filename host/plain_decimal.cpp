@@ -8,7 +8,6 @@
 // product.
 #include "host/plain_decimal.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,40 +79,53 @@ Fit fits(const Scaled& v, int j, uint64_t& n) {
     return twice < bound || (v.even && twice == bound) ? Fit::Yes : Fit::No;
 }
 
-int digitCount(uint64_t n) {
-    const int bits = 64 - __builtin_clzll(n | 1);
-    const int t = (bits * 1233) >> 12;  // about bits * log10(2)
-    return n < kPow10[t] ? std::max(t, 1) : t + 1;
-}
-
 // n with j of its digits after the point (0.00ddd when it has no more than j).
 size_t writeDigits(char* out, bool negative, uint64_t n, int j) {
-    const int len = digitCount(n);
-    const int whole = len > j ? len - j : 1;  // digits before the point
-    const size_t size = size_t(negative) + size_t(whole) + (j > 0 ? size_t(j) + 1 : 0);
-    char* p = out + size;
-    // From the last digit back: the ones after the point, the point, then the rest.
-    for (int i = 0; i < j;) {
-        if (j - i >= 2) {
-            p -= 2;
-            std::memcpy(p, kPairs + 2 * (n % 100), 2);
-            n /= 100;
-            i += 2;
-        } else {
-            *--p = char('0' + n % 10);
-            n /= 10;
-            ++i;
+    // The digits, last first, eight at a time in 32 bits.
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* d = end;
+    while (n >= 100000000u) {
+        uint32_t chunk = uint32_t(n % 100000000u);
+        n /= 100000000u;
+        for (int i = 0; i < 4; ++i) {
+            d -= 2;
+            std::memcpy(d, kPairs + 2 * (chunk % 100), 2);
+            chunk /= 100;
         }
     }
-    if (j > 0) *--p = '.';
-    while (n >= 10) {
-        p -= 2;
-        std::memcpy(p, kPairs + 2 * (n % 100), 2);
-        n /= 100;
+    uint32_t rest = uint32_t(n);
+    while (rest >= 100) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * (rest % 100), 2);
+        rest /= 100;
     }
-    if (n > 0 || len <= j) *--p = char('0' + n);
-    if (negative) *--p = '-';
-    return size;
+    if (rest >= 10) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * rest, 2);
+    } else {
+        *--d = char('0' + rest);
+    }
+    const size_t len = size_t(end - d), after = size_t(j);
+    char* p = out;
+    if (negative) *p++ = '-';
+    if (len <= after) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', after - len);
+        p += after - len;
+        std::memcpy(p, d, len);
+        p += len;
+    } else {
+        std::memcpy(p, d, len - after);
+        p += len - after;
+        if (after > 0) {
+            *p++ = '.';
+            std::memcpy(p, end - after, after);
+            p += after;
+        }
+    }
+    return size_t(p - out);
 }
 
 }  // namespace
@@ -141,24 +153,29 @@ size_t plainDecimal(double v, bool wide, char* out) {
     // With j digits after the point the candidates are 10^-j apart, and the read-back interval is at
     // least 0.75 * 2^-s wide: from this j on (19 at most), one always lies inside.
     const int enough = int(s.s * 0.30103 + 0.125) + 1;
-    // Most values are fractions whose digits run on (then one fewer fails); the rest are bisected, lo
-    // failing (or -1) and hi fitting. A tie at hi fits too (a longer form reads back), but leaves its
-    // digits to the general form unless a shorter j wins.
+    // Most values are fractions whose digits run on: one digit fewer fails. Of the rest, most stop one
+    // digit earlier still, and the others are short (a whole number, a time like 0.55): the first j from
+    // 0 up that fits is the answer, as every longer form fits too. A tie fits (a longer form reads back)
+    // but leaves its digits to the general form.
     uint64_t n = 0, best = 0;
-    int lo = -1, hi = enough;
+    int hi = enough;
     Fit atHi = fits(s, hi, best);
     if (atHi == Fit::No) return 0;
-    bool first = true;
-    while (hi - lo > 1) {
-        const int mid = first ? hi - 1 : (lo + hi) / 2;
-        first = false;
-        const Fit fit = fits(s, mid, n);
-        if (fit == Fit::No) {
-            lo = mid;
-        } else {
-            hi = mid;
-            best = n;
-            atHi = fit;
+    for (int step = 0; step < 2 && hi > 0; ++step) {
+        const Fit fit = fits(s, hi - 1, n);
+        if (fit == Fit::No) break;
+        --hi;
+        best = n;
+        atHi = fit;
+        if (step == 1) {
+            for (int j = 0; j < hi; ++j) {
+                const Fit shorter = fits(s, j, n);
+                if (shorter == Fit::No) continue;
+                hi = j;
+                best = n;
+                atHi = shorter;
+                break;
+            }
         }
     }
     if (atHi == Fit::Tie) return 0;
