@@ -290,10 +290,4 @@ JsonLine& JsonLine::value(const engine::RecordValue& v) {
     return *this;
 }
 
-JsonLine& JsonLine::raw(std::string_view json, bool endsValue) {
-    put(json);
-    needComma_ = endsValue;
-    return *this;
-}
-
 }  // namespace host

@@ -32,7 +32,11 @@ public:
     JsonLine& value(const engine::StringMap& m);
     JsonLine& value(const engine::RecordValue& v);
     // Text that is already JSON, written as it stands: what follows it needs a comma when `endsValue`.
-    JsonLine& raw(std::string_view json, bool endsValue);
+    JsonLine& raw(std::string_view json, bool endsValue) {
+        put(json);
+        needComma_ = endsValue;
+        return *this;
+    }
 
     template <class T>
     JsonLine& field(std::string_view k, const T& v) {

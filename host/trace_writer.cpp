@@ -7,12 +7,38 @@ namespace host {
 
 namespace {
 
+// The frame's time when it is a whole number of hundredths (every third frame at 60 a second): those
+// digits are the time's shortest text, as no other decimal of fifteen digits or fewer reads back as
+// the same double. Empty for the others.
+std::string_view hundredthsText(uint64_t frame, char (&buf)[24]) {
+    static_assert(kFramesPerSecond == 60);
+    if (frame % 3 != 0 || frame >= 600000) return {};
+    char* p = buf + sizeof buf;
+    uint64_t hundredths = frame % 60 / 3 * 5;
+    if (hundredths % 10 == 0) {
+        hundredths /= 10;
+        if (hundredths) *--p = char('0' + hundredths);
+    } else {
+        *--p = char('0' + hundredths % 10);
+        *--p = char('0' + hundredths / 10);
+    }
+    if (hundredths) *--p = '.';
+    uint64_t seconds = frame / 60;
+    do {
+        *--p = char('0' + seconds % 10);
+        seconds /= 10;
+    } while (seconds);
+    return {p, size_t(buf + sizeof buf - p)};
+}
+
 // Written once a frame, keys and all, without the general key and object steps.
 void openFrame(JsonLine& line, uint64_t frame) {
-    line.raw("{\"f\":", false)
-        .value(int64_t(frame))
-        .raw(",\"t\":", false)
-        .value(double(frame) / kFramesPerSecond);
+    line.raw("{\"f\":", false).value(int64_t(frame)).raw(",\"t\":", false);
+    char buf[24];
+    if (const std::string_view t = hundredthsText(frame, buf); !t.empty())
+        line.raw(t, true);
+    else
+        line.value(double(frame) / kFramesPerSecond);
 }
 
 }  // namespace

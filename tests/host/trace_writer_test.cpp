@@ -165,6 +165,19 @@ TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
               R"("params":{"a":"1","b":""}})");
 }
 
+// Every frame's opening carries its time as the general number form writes f / 60, whichever way the
+// writer takes to it.
+TEST(TraceText, EveryFramesTimeIsTheShortestFormOfItsSeconds) {
+    host::JsonLine line;
+    for (uint64_t f = 0; f < 700000; f += f < 2000 ? 1 : 7) {
+        line.clear();
+        host::TraceWriter::open(line, "dump", f);
+        const std::string expected = "{\"f\":" + std::to_string(f) +
+                                     ",\"t\":" + host::formatNumber(double(f) / 60) + ",\"kind\":\"dump\"";
+        ASSERT_EQ(line.view(), expected) << f;
+    }
+}
+
 // A long command writes far more than the simulator holds back; the stream still gets every line once, in
 // order, as the lines kept in memory have them.
 TEST(TraceText, ALongCommandReachesTheStreamWhole) {
