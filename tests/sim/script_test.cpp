@@ -1,6 +1,9 @@
 // Script checking: every bad line is found before anything runs, and named by its number.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "hosts/sim/simulator.h"
 #include "sim_support.h"
 
@@ -102,6 +105,39 @@ TEST(ScriptParsing, ReadsEveryCommandWithItsArgumentsAndLine) {
     EXPECT_EQ(out[15].kind, Kind::Screenshot);
     EXPECT_EQ(out[15].text, "out/home.png");
     EXPECT_EQ(out[16].line, 21);
+}
+
+// Short decimals are read without strtod: each must be the very double strtod reads, on either side of
+// the fifteen digits that path takes.
+TEST(ScriptParsing, NumbersAreTheDoublesStrtodReads) {
+    const char* words[] = {"0",
+                           "-0",
+                           "7.",
+                           ".5",
+                           "-.5",
+                           "384",
+                           "0.1",
+                           "0.3",
+                           "177.10318",
+                           "-12.25",
+                           "2.675",
+                           "1e2",
+                           "99999.9999999999",
+                           "99999.99999999999",
+                           "12345.6789012345",
+                           "-12345.67890123456",
+                           "0.00000000000001",
+                           "0.000000000000001",
+                           "+3.14159",
+                           "1024.0009765625",
+                           "0.1000000000000000055511151231257827"};
+    for (const char* w : words) {
+        std::vector<sim::ScriptCommand> out;
+        std::string error;
+        ASSERT_TRUE(sim::parseScript(std::string("down ") + w + " 0\n", out, error)) << w << ": " << error;
+        const double expected = std::strtod(w[0] == '+' ? w + 1 : w, nullptr);
+        EXPECT_EQ(std::memcmp(&out[0].num[0], &expected, sizeof expected), 0) << w;
+    }
 }
 
 TEST(ScriptParsing, EmptyScriptIsFine) {
