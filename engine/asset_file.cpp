@@ -22,12 +22,13 @@ std::string assetNameProblem(const std::string& name) {
     if (name.empty()) return "an empty name";
     if (name.front() == '/' || name.front() == '\\') return "an absolute name";
     if (name.find('\0') != std::string::npos) return "a name with a NUL byte";
+    // Every sprite's first image passes here: one walk over the characters, no search per separator.
     size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return "a name leaving the asset folder";
-        start = end + 1;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+        if (i - start == 2 && name[start] == '.' && name[start + 1] == '.')
+            return "a name leaving the asset folder";
+        start = i + 1;
     }
     return {};
 }
