@@ -85,7 +85,7 @@ bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, std::strin
     const Written& kept = written_[r.keptAs % written_.size()];
     if (!r.keptAs || kept.keptAs != r.keptAs) return false;
     if (opening_.empty() || frame != frame_) openLine(frame);
-    out.append(opening_).append(kept.text).append(1, '\n');
+    out.append(opening_).append(kept.text).push_back('\n');
     return true;
 }
 

@@ -368,9 +368,10 @@ void Service::advance(double seconds) {
     s.now += seconds;
     if (s.due.empty()) return;
     const double now = s.now + kDueSlack;
-    // Copy: completing one object never queues another, but keep the loop independent of that.
-    std::vector<AdState*> due = s.due;
-    for (AdState* a : due) {
+    // By index over the states due now: completing one never queues another, and one queued meanwhile
+    // would wait for the next step, as it would from a copy of the list.
+    for (size_t i = 0, n = s.due.size(); i < n && i < s.due.size(); ++i) {
+        AdState* a = s.due[i];
         if (a->init == InitState::Pending && !s.options.initNever && a->initDue <= now) {
             a->init = InitState::Done;
             recordEvent(*a, "initialized");

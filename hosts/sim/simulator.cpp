@@ -35,14 +35,14 @@ struct Simulator::Impl : host::TraceSink {
 
     void record(const engine::Record& r, uint64_t frame) override {
         const size_t start = pending.size();
-        if (!writer.appendKept(r, frame, pending)) pending.append(writer.line(r, frame)).append(1, '\n');
+        if (!writer.appendKept(r, frame, pending)) pending.append(writer.line(r, frame)).push_back('\n');
         kept(start);
         if (observer) observer(r);
     }
     void touch(const char* type, float x, float y, uint64_t frame) override {
         if (observer) return TraceSink::touch(type, x, y, frame);  // the observer is shown the record
         const size_t start = pending.size();
-        pending.append(writer.touchLine(type, x, y, frame)).append(1, '\n');
+        pending.append(writer.touchLine(type, x, y, frame)).push_back('\n');
         kept(start);
     }
     void dump(const std::string& line) override {
