@@ -6,7 +6,7 @@
 #   bench/baseline (its own image loading and drawing, no engine code) in its three kinds (everything
 #   redrawn, the still backdrop cached, only the changed tiles), interleaved, medians (the tiles: means);
 #   with a display (Xvfb on BELLADORA_DISPLAY_NUM, default 99, started when none answers there) the same
-#   on OpenGL against the cached kind;
+#   on OpenGL against the cached kind (the tiles kind there as a reference);
 # - the demo playthrough without screenshots in the simulator: its instructions under callgrind (when
 #   valgrind is installed), against the count recorded for the program before its ad and trace work was
 #   made cheap (bench/demo-instructions-before.txt, from bench/demo-instructions.sh on that tree), and the
@@ -74,6 +74,13 @@ for name in screens:
         continue
     ratio, eng, base, _, diff = frames[name + "_opengl_vs_cached"]
     figure(name + "_opengl_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
+           f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
+# On OpenGL too the game paints only the changed tiles of its texture: beside the program that does the same.
+for name in screens:
+    if name + "_opengl_vs_tiles" not in frames:
+        continue
+    ratio, eng, base, _, diff = frames[name + "_opengl_vs_tiles"]
+    figure(name + "_opengl_vs_dirty_tiles", ratio, "(reference)", diff == "maxdiff=0",
            f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
 _, eng, base, mean_ratio, diff = frames["spa_busiest_frame_vs_tiles"]
 figure("spa_busiest_frame_vs_dirty_tiles_mean", mean_ratio, "<=1.5x", mean_ratio <= 1.5 and diff == "maxdiff=0",
