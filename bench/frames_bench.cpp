@@ -322,8 +322,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
     auto wanted = [&](const Screen& s, bool opengl) {
         const std::string row = s.name + (opengl ? "_opengl" : "") + "_vs";
-        return only.empty() ||
-               std::any_of(only.begin(), only.end(), [&](const std::string& o) { return row.rfind(o, 0) == 0; });
+        return only.empty() || std::any_of(only.begin(), only.end(),
+                                           [&](const std::string& o) { return row.rfind(o, 0) == 0; });
     };
     const std::string demo = std::string(BELLADORA_SOURCE_DIR) + "/tools/demo/demo.script";
     const fs::path work = fs::temp_directory_path() / ("belladora-frames-" + std::to_string(getpid()));
@@ -357,8 +357,9 @@ int main(int argc, char** argv) {
             if (wanted(s, false)) compare(s, rounds, work, false);
         // Where a display with OpenGL exists, the same on OpenGL.
         const char* display = std::getenv("DISPLAY");
-        bool opengl = display && *display &&
-                      std::any_of(screens.begin(), screens.end(), [&](const Screen& s) { return wanted(s, true); });
+        bool opengl =
+            display && *display &&
+            std::any_of(screens.begin(), screens.end(), [&](const Screen& s) { return wanted(s, true); });
         if (opengl) {
             GlTarget probe;
             opengl = probe.open();
