@@ -15,9 +15,11 @@
 // pictures (0: the baseline draws exactly what the engine draws). Where a display exists (DISPLAY), the
 // same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a texture of a hidden window's
 // OpenGL renderer, present and wait for OpenGL to finish each frame. A texture keeps its pixels from one
-// frame to the next, so there too the game paints only the changed tiles.
+// frame to the next, so there too the game paints only the changed tiles. The software rows run on one
+// processor (BELLADORA_FRAMES_UNPINNED=1 leaves them where the scheduler puts them).
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,7 +269,30 @@ void writeFrames(const Screen& screen, int rounds, const fs::path& work) {
     }
 }
 
+// The software rows run the game and the three programs on one processor, the one this process is on, so
+// that where the scheduler puts each process (beside a busy neighbour on a shared core, or not) weighs on
+// both sides alike; the OpenGL rows leave them free, as llvmpipe draws on many threads.
+class OneProcessor {
+public:
+    explicit OneProcessor(bool on) {
+        const int cpu = sched_getcpu();
+        if (!on || cpu < 0 || sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessor() {
+        if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
 void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl) {
+    const OneProcessor pin(!opengl && !std::getenv("BELLADORA_FRAMES_UNPINNED"));
     writeFrames(screen, rounds, work);
     Game game(opengl);
     game.backend->painter().setDirtyRects(true);
