@@ -427,7 +427,7 @@ bool QuadPainter::clippable(const DrawQuad& q, SDL_Rect& box) {
 
 SDL_Texture* QuadPainter::stretchedFor(const DrawQuad& q, const SDL_Rect& box) {
     for (Stretched& k : stretched_)
-        if (k.sx == sx_ && k.sy == sy_ && sameQuad(k.quad, q)) {
+        if (k.sx == sx_ && k.sy == sy_ && k.viewHeight == viewHeight_ && sameQuad(k.quad, q)) {
             k.lastFrame = frame_;
             return k.picture;
         }
@@ -461,7 +461,7 @@ SDL_Texture* QuadPainter::stretchedFor(const DrawQuad& q, const SDL_Rect& box) {
     SDL_RenderGeometry(renderer_, image, corners, 4, order, 6);
     SDL_SetRenderTarget(renderer_, shown);
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
-    stretched_.push_back(Stretched{q, sx_, sy_, box, picture, frame_});
+    stretched_.push_back(Stretched{q, sx_, sy_, viewHeight_, box, picture, frame_});
     stretchedBytes_ += bytes;
     return picture;
 }

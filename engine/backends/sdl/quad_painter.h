@@ -166,10 +166,10 @@ private:
     std::vector<uint32_t> quadsOfTile_;
     std::vector<int> pending_;
     std::vector<uint8_t> chosen_, changed_, clipped_;
-    // Still images kept stretched, each with its quad, the output scale it was made at and its box.
+    // Still images kept stretched, each with its quad, the placing it was made at and its box.
     struct Stretched {
         DrawQuad quad;
-        float sx = 1, sy = 1;
+        float sx = 1, sy = 1, viewHeight = 0;
         SDL_Rect box{};
         SDL_Texture* picture = nullptr;
         uint64_t lastFrame = 0;
