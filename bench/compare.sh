@@ -75,13 +75,15 @@ for name in screens:
     ratio, eng, base, _, diff = frames[name + "_opengl_vs_cached"]
     figure(name + "_opengl_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
            f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
-# On OpenGL too the game paints only the changed tiles of its texture: beside the program that does the same.
+# What the painter does on OpenGL when its target keeps its pixels (a texture, not the player's window):
+# only the changed tiles, beside the cached program and the program that paints tiles too.
 for name in screens:
-    if name + "_opengl_vs_tiles" not in frames:
-        continue
-    ratio, eng, base, _, diff = frames[name + "_opengl_vs_tiles"]
-    figure(name + "_opengl_vs_dirty_tiles", ratio, "(reference)", diff == "maxdiff=0",
-           f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
+    for kind, shown in (("cached", "cached_backdrop"), ("tiles", "dirty_tiles")):
+        if name + "_opengl_tiles_vs_" + kind not in frames:
+            continue
+        ratio, eng, base, _, diff = frames[name + "_opengl_tiles_vs_" + kind]
+        figure(name + "_opengl_tiles_vs_" + shown, ratio, "(reference)", diff == "maxdiff=0",
+               f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
 _, eng, base, mean_ratio, diff = frames["spa_busiest_frame_vs_tiles"]
 figure("spa_busiest_frame_vs_dirty_tiles_mean", mean_ratio, "<=1.5x", mean_ratio <= 1.5 and diff == "maxdiff=0",
        f"{mean_ratio:.2f}x(medians {eng}ms/{base}ms,{diff})")

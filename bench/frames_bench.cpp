@@ -14,9 +14,11 @@
 // of the medians, then the quads and the largest difference of a colour channel between the two last
 // pictures (0: the baseline draws exactly what the engine draws). Where a display exists (DISPLAY), the
 // same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a texture of a hidden window's
-// OpenGL renderer, present and wait for OpenGL to finish each frame. A texture keeps its pixels from one
-// frame to the next, so there too the game paints only the changed tiles. The software rows run on one
-// processor (BELLADORA_FRAMES_UNPINNED=1 leaves them where the scheduler puts them).
+// OpenGL renderer, present and wait for OpenGL to finish each frame. There the game draws whole frames,
+// as the desktop player does into its window (whose back buffer keeps nothing); the rows
+// NAME_opengl_tiles_vs_KIND show what the painter does when its target keeps its pixels (a texture): only
+// the changed tiles painted. The software rows run on one processor (BELLADORA_FRAMES_UNPINNED=1 leaves
+// them where the scheduler puts them).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sched.h>
@@ -291,11 +293,11 @@ private:
     bool pinned_ = false;
 };
 
-void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl) {
+void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl, bool tiles) {
     const OneProcessor pin(!opengl && !std::getenv("BELLADORA_FRAMES_UNPINNED"));
     writeFrames(screen, rounds, work);
     Game game(opengl);
-    game.backend->painter().setDirtyRects(true);
+    game.backend->painter().setDirtyRects(tiles);
     screen.setUp(game);
     int n = 0;
     for (int i = 0; i < kWarmUpFrames; ++i) screen.frame(game, n++);
@@ -334,7 +336,7 @@ void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl
         SDL_FreeSurface(picture);
         const double b = median(baselineMs[k]);
         std::printf("%s%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(),
-                    opengl ? "_opengl" : "", kinds[k].c_str(), e / b, e, b,
+                    opengl ? (tiles ? "_opengl_tiles" : "_opengl") : "", kinds[k].c_str(), e / b, e, b,
                     mean(engineMs) / mean(baselineMs[k]), first.quads.size(), last.quads.size(), diff);
     }
     std::fflush(stdout);
@@ -379,7 +381,7 @@ int main(int argc, char** argv) {
     };
     try {
         for (const Screen& s : screens)
-            if (wanted(s, false)) compare(s, rounds, work, false);
+            if (wanted(s, false)) compare(s, rounds, work, false, true);
         // Where a display with OpenGL exists, the same on OpenGL.
         const char* display = std::getenv("DISPLAY");
         bool opengl =
@@ -392,7 +394,10 @@ int main(int argc, char** argv) {
         }
         if (opengl)
             for (const Screen& s : screens)
-                if (wanted(s, true)) compare(s, rounds, work, true);
+                if (wanted(s, true)) {
+                    compare(s, rounds, work, true, false);
+                    compare(s, rounds, work, true, true);
+                }
     } catch (const std::exception& e) {
         std::cerr << "bench_frames_bench: " << e.what() << "\n";
         fs::remove_all(work);
