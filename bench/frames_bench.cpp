@@ -1,7 +1,9 @@
 // The engine's frames against the hand-written SDL program (bench/baseline), interleaved in one run.
 //
-//   build/release/bench_frames_bench [ROUNDS]
+//   build/release/bench_frames_bench [ROUNDS [NAME...]]
 //
+// NAMEs keep only the rows whose name starts with one of them (home_frame, makeup_frame_opengl, ...), for
+// a profiler's run of one screen.
 // For each screen a first, untimed run of the game writes the quads of every frame the timed run will
 // draw to a file, once; the baseline program loads the same image files itself and draws those frames,
 // in three processes of its three kinds: everything redrawn (full), the still backdrop kept in a texture
@@ -12,9 +14,14 @@
 // of the medians, then the quads and the largest difference of a colour channel between the two last
 // pictures (0: the baseline draws exactly what the engine draws). Where a display exists (DISPLAY), the
 // same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a texture of a hidden window's
-// OpenGL renderer, present and wait for OpenGL to finish each frame; the game draws whole frames there.
+// OpenGL renderer, present and wait for OpenGL to finish each frame. There the game draws whole frames,
+// as the desktop player does into its window (whose back buffer keeps nothing); the rows
+// NAME_opengl_tiles_vs_KIND show what the painter does when its target keeps its pixels (a texture): only
+// the changed tiles painted. The software rows run on one processor (BELLADORA_FRAMES_UNPINNED=1 leaves
+// them where the scheduler puts them).
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,17 +271,37 @@ void writeFrames(const Screen& screen, int rounds, const fs::path& work) {
     }
 }
 
-// On OpenGL the game draws and presents whole frames (a full copy is cheaper there than pieces), so it is
-// held against the full and the cached kinds only.
-void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl) {
+// The software rows run the game and the three programs on one processor, the one this process is on, so
+// that where the scheduler puts each process (beside a busy neighbour on a shared core, or not) weighs on
+// both sides alike; the OpenGL rows leave them free, as llvmpipe draws on many threads.
+class OneProcessor {
+public:
+    explicit OneProcessor(bool on) {
+        const int cpu = sched_getcpu();
+        if (!on || cpu < 0 || sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneProcessor() {
+        if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+
+private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
+void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl, bool tiles) {
+    const OneProcessor pin(!opengl && !std::getenv("BELLADORA_FRAMES_UNPINNED"));
     writeFrames(screen, rounds, work);
     Game game(opengl);
-    game.backend->painter().setDirtyRects(!opengl);
+    game.backend->painter().setDirtyRects(tiles);
     screen.setUp(game);
     int n = 0;
     for (int i = 0; i < kWarmUpFrames; ++i) screen.frame(game, n++);
-    const std::vector<std::string> kinds = opengl ? std::vector<std::string>{"full", "cached"}
-                                                  : std::vector<std::string>{"full", "cached", "tiles"};
+    const std::vector<std::string> kinds = {"full", "cached", "tiles"};
     std::vector<std::unique_ptr<Baseline>> baselines;
     for (const std::string& kind : kinds) {
         baselines.push_back(std::make_unique<Baseline>(work / "quads.txt", kWidth, kHeight, kind, opengl));
@@ -309,7 +336,7 @@ void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl
         SDL_FreeSurface(picture);
         const double b = median(baselineMs[k]);
         std::printf("%s%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(),
-                    opengl ? "_opengl" : "", kinds[k].c_str(), e / b, e, b,
+                    opengl ? (tiles ? "_opengl_tiles" : "_opengl") : "", kinds[k].c_str(), e / b, e, b,
                     mean(engineMs) / mean(baselineMs[k]), first.quads.size(), last.quads.size(), diff);
     }
     std::fflush(stdout);
@@ -319,6 +346,12 @@ void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
+    auto wanted = [&](const Screen& s, bool opengl) {
+        const std::string row = s.name + (opengl ? "_opengl" : "") + "_vs";
+        return only.empty() || std::any_of(only.begin(), only.end(),
+                                           [&](const std::string& o) { return row.rfind(o, 0) == 0; });
+    };
     const std::string demo = std::string(BELLADORA_SOURCE_DIR) + "/tools/demo/demo.script";
     const fs::path work = fs::temp_directory_path() / ("belladora-frames-" + std::to_string(getpid()));
     fs::create_directories(work);
@@ -347,17 +380,24 @@ int main(int argc, char** argv) {
          [](Game& g, int) { g.sim->frames(1); }},
     };
     try {
-        for (const Screen& s : screens) compare(s, rounds, work, false);
+        for (const Screen& s : screens)
+            if (wanted(s, false)) compare(s, rounds, work, false, true);
         // Where a display with OpenGL exists, the same on OpenGL.
         const char* display = std::getenv("DISPLAY");
-        bool opengl = display && *display;
+        bool opengl =
+            display && *display &&
+            std::any_of(screens.begin(), screens.end(), [&](const Screen& s) { return wanted(s, true); });
         if (opengl) {
             GlTarget probe;
             opengl = probe.open();
             if (!opengl) std::cerr << "bench_frames_bench: no OpenGL rows: " << SDL_GetError() << "\n";
         }
         if (opengl)
-            for (const Screen& s : screens) compare(s, rounds, work, true);
+            for (const Screen& s : screens)
+                if (wanted(s, true)) {
+                    compare(s, rounds, work, true, false);
+                    compare(s, rounds, work, true, true);
+                }
     } catch (const std::exception& e) {
         std::cerr << "bench_frames_bench: " << e.what() << "\n";
         fs::remove_all(work);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/backends/sdl/quad_painter.h"
@@ -136,7 +137,71 @@ TEST(LayerCache, APartThatStopsAfterTheOpeningJoinsTheKeptPicture) {
     EXPECT_TRUE(painters.dirty.lastPainted().empty()) << "a still screen paints nothing";
 }
 
+// The home screen after its slide: the stars twinkle under and around the still play button, which is
+// copied into the changed tiles from its kept stretched picture instead of drawn whole.
+TEST(LayerCache, TheHomeScreensStarsUnderThePlayButtonLookTheSame) {
+    sim::SimOptions options;
+    options.particles = true;
+    sim::Simulator sim(options);
+    sim.setKeepTrace(false);
+    engine::Director::get().replaceScene(game::createHelloWorldScene());
+    Painters painters;
+    int cut = 0;
+    for (int f = 0; f < 160; ++f) {
+        sim.frames(1);
+        ASSERT_EQ(painters.paint(frameNow()), 0) << "frame " << f;
+        if (painters.dirty.lastStretchedCopies() > 0) ++cut;
+    }
+    EXPECT_GE(cut, 40) << "the button is cut to the tiles once it stands";
+}
+
 class LayerCacheQuads : public render_test::RenderTest {};
+
+// A still translucent image stretched over a part that moves under it is copied into the changed tiles
+// from its kept stretched picture; what SDL would draw another way (tinted, flipped, partly outside the
+// output, or moving itself) is drawn whole. Either way the picture is the one drawn quad by quad.
+TEST_F(LayerCacheQuads, AStillImageOverAMovingPartIsCutToTheTilesOnlyWhereThatIsExact) {
+    render_test::writeImage("stretch-back.png", 40, 30, {90, 140, 200, 255}, {240, 200, 60, 255});
+    render_test::writeImage("stretch-over.png", 23, 17, {250, 250, 250, 140}, {20, 10, 200, 0});
+    render_test::writeImage("stretch-dot.png", 8, 8, {255, 60, 60, 255});
+    auto& textures = engine::Director::get().textureCache();
+    engine::DrawList list;
+    list.quads.push_back(quadOver(textures.get("stretch-back.png"), 0, 0, 480, 320));
+    list.quads.push_back(quadOver(textures.get("stretch-dot.png"), 150, 100, 12, 12));
+    list.quads.push_back(quadOver(textures.get("stretch-over.png"), 100.3f, 80.7f, 173.9f, 91.45f));
+    int moves = 0;
+    auto moveDot = [&](engine::DrawList& l) {  // to and fro under the image
+        for (engine::DrawVertex& v : l.quads[1].v) v.x += moves % 2 ? -7.0f : 7.0f;
+        ++moves;
+    };
+    struct Step {
+        const char* what;
+        std::function<void(engine::DrawQuad&)> change;  // to the image on top
+        bool cut;
+    } steps[] = {
+        {"upright and untinted", [](engine::DrawQuad&) {}, true},
+        {"tinted", [](engine::DrawQuad& q) { q.v[0].g = 200; }, false},
+        {"untinted again", [](engine::DrawQuad& q) { q.v[0].g = 255; }, true},
+        {"flipped", [](engine::DrawQuad& q) { std::swap(q.v[0].u, q.v[1].u), std::swap(q.v[2].u, q.v[3].u); },
+         false},
+        {"upright again",
+         [](engine::DrawQuad& q) { std::swap(q.v[0].u, q.v[1].u), std::swap(q.v[2].u, q.v[3].u); }, true},
+        {"moved partly past the left edge", [](engine::DrawQuad& q) { q.v[0].x = q.v[2].x = -20.5f; }, false},
+        {"back inside", [](engine::DrawQuad& q) { q.v[0].x = q.v[2].x = 100.3f; }, true},
+    };
+    Painters painters;
+    for (int f = 0; f < 3; ++f) ASSERT_EQ(painters.paint(list), 0) << "opening frame " << f;
+    for (const Step& s : steps) {
+        s.change(list.quads.back());
+        EXPECT_EQ(painters.paint(list), 0) << s.what << ", the first frame";
+        for (int f = 0; f < 3; ++f) {
+            moveDot(list);
+            EXPECT_EQ(painters.paint(list), 0) << s.what << ", the dot moved";
+            EXPECT_EQ(painters.dirty.lastStretchedCopies() > 0, s.cut) << s.what;
+            EXPECT_FALSE(painters.dirty.lastPaintedAll()) << s.what;
+        }
+    }
+}
 
 // Whatever changes, and wherever in the list: the picture is the one drawn quad by quad.
 TEST_F(LayerCacheQuads, ChangesUnderAboveAndInsideTheKeptRunAreDrawnRight) {

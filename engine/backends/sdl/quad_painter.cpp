@@ -85,6 +85,9 @@ constexpr int kCacheGainShare = 32;
 constexpr double kMostlyChanged = 0.9;
 // Bounds are clamped to this, so a quad far outside the view still gives a valid rectangle.
 constexpr float kFarPixels = float(1 << 24);
+// What the kept stretched images may take together, and how long one unused is kept.
+constexpr size_t kStretchedBudget = size_t(16) << 20;
+constexpr uint64_t kStretchedFrames = 120;
 
 bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
     const uint64_t ta = a.texture ? a.texture->id : 0, tb = b.texture ? b.texture->id : 0;
@@ -110,10 +113,13 @@ QuadPainter::QuadPainter(SDL_Renderer* renderer, Uint32 targetFormat)
       targetFormat_(targetFormatOf(renderer, targetFormat)),
       textureFormat_(withAlpha(targetFormat_)) {
     for (auto& m : modes_) m = SDL_BLENDMODE_BLEND;
+    SDL_RendererInfo info{};
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 QuadPainter::~QuadPainter() {
     dropCache();
+    dropStretched();
     forgetUploads();
     if (checks_) SDL_DestroyTexture(checks_);
 }
@@ -137,6 +143,7 @@ void QuadPainter::forgetTexture(uint64_t id) {
     uploadBytes_ -= it->second.bytes;
     destroy(it->second);
     uploads_.erase(it);
+    dropStretched();  // another image may come under that id
 }
 
 SDL_Texture* QuadPainter::checks() {
@@ -329,6 +336,7 @@ void QuadPainter::begin(const DrawList& list, int outputWidth, int outputHeight)
     // A cleared texture cache took every texture of the earlier generation with it.
     if (list.textureGeneration != 0 && list.textureGeneration != generation_) {
         dropCache();
+        dropStretched();
         forgetUploads();
         generation_ = list.textureGeneration;
     }
@@ -376,6 +384,86 @@ void QuadPainter::setLayerCache(bool on) {
 void QuadPainter::setDirtyRects(bool on) {
     dirtyOn_ = on;
     repaintAll_ = true;
+}
+
+void QuadPainter::setStretchedStills(bool on) {
+    stretchedOn_ = on;
+    if (!on) dropStretched();
+}
+
+void QuadPainter::dropStretched() {
+    for (Stretched& k : stretched_)
+        if (k.picture) SDL_DestroyTexture(k.picture);
+    stretched_.clear();
+    stretchedBytes_ = 0;
+}
+
+// SDL's software renderer draws an upright quad of an image as a stretched copy, and a stretched copy
+// blended onto the picture is the image stretched first, then blended unscaled: so the image stretched
+// once onto transparent pixels, blended unscaled, gives the same pixels, and an unscaled copy can be cut
+// to any rectangle. That holds for plain alpha blending of the image as it is (white at full alpha, not
+// flipped) lying wholly inside the output; an opaque image copied without blending is left alone.
+bool QuadPainter::clippable(const DrawQuad& q, SDL_Rect& box) {
+    if (!software_ || !stretchedOn_ || !q.texture || q.texture->placeholder || q.blend != BlendMode::Alpha)
+        return false;
+    const DrawVertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+    for (int i = 0; i < 4; ++i)
+        if (v[i].r != 255 || v[i].g != 255 || v[i].b != 255 || v[i].a != 255) return false;
+    if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y || !(v[0].x < v[1].x) ||
+        !(v[0].y < v[2].y))
+        return false;
+    if (v[0].u != v[2].u || v[1].u != v[3].u || v[0].v != v[1].v || v[2].v != v[3].v || !(v[0].u < v[1].u) ||
+        !(v[2].v < v[0].v))
+        return false;
+    if (opaqueCopies_ && copiesOpaque(q)) return false;
+    box = boundsOf(q);
+    box.x = std::max(box.x, 0);
+    box.y = std::max(box.y, 0);
+    const float left = v[0].x * sx_, right = v[1].x * sx_;
+    const float top = (viewHeight_ - v[2].y) * sy_, bottom = (viewHeight_ - v[0].y) * sy_;
+    return left >= 0 && top >= 0 && right <= float(dirty_.width()) && bottom <= float(dirty_.height()) &&
+           box.w > 0 && box.h > 0 && uploadFor(q.texture).straight != nullptr;
+}
+
+SDL_Texture* QuadPainter::stretchedFor(const DrawQuad& q, const SDL_Rect& box) {
+    for (Stretched& k : stretched_)
+        if (k.sx == sx_ && k.sy == sy_ && k.viewHeight == viewHeight_ && sameQuad(k.quad, q)) {
+            k.lastFrame = frame_;
+            return k.picture;
+        }
+    const size_t bytes = size_t(box.w) * size_t(box.h) * 4;
+    if (stretchedBytes_ + bytes > kStretchedBudget) return nullptr;
+    SDL_Texture* image = textureFor(q.texture);
+    SDL_Texture* picture =
+        image ? SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, box.w, box.h)
+              : nullptr;
+    if (!picture) return nullptr;
+    SDL_Texture* shown = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, picture) != 0) {
+        SDL_DestroyTexture(picture);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Placed as on the output, moved by whole pixels (exact in floats), so it is stretched the same way.
+    SDL_Vertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = q.v[i].x * sx_, y = (viewHeight_ - q.v[i].y) * sy_;
+        corners[i].position.x = x - float(box.x);
+        corners[i].position.y = y - float(box.y);
+        corners[i].color = SDL_Color{255, 255, 255, 255};
+        corners[i].tex_coord.x = q.v[i].u;
+        corners[i].tex_coord.y = q.v[i].v;
+    }
+    const int order[6] = {0, 1, 2, 1, 3, 2};
+    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, image, corners, 4, order, 6);
+    SDL_SetRenderTarget(renderer_, shown);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    stretched_.push_back(Stretched{q, sx_, sy_, viewHeight_, box, picture, frame_});
+    stretchedBytes_ += bytes;
+    return picture;
 }
 
 void QuadPainter::touched(const SDL_Rect& r) {
@@ -439,10 +527,14 @@ bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
     size_t head = 0, tail = 0;
     while (head < both && sameQuad(*inView_[head], previous_[head])) ++head;
     while (tail < both - head && sameQuad(*inView_[now - 1 - tail], previous_[before - 1 - tail])) ++tail;
+    changed_.assign(now, 0);
     for (size_t i = head; i < before - tail; ++i)
         if (before != now || !sameQuad(*inView_[i], previous_[i])) dirty_.mark(boundsOf(previous_[i]));
     for (size_t i = head; i < now - tail; ++i)
-        if (before != now || !sameQuad(*inView_[i], previous_[i])) dirty_.mark(boundsOf(*inView_[i]));
+        if (before != now || !sameQuad(*inView_[i], previous_[i])) {
+            dirty_.mark(boundsOf(*inView_[i]));
+            changed_[i] = 1;
+        }
     // A quad drawn into a changed tile is drawn whole: the tiles it reaches are painted too, and so on.
     // The quads are listed under every tile they touch, and the changed tiles are followed from there.
     const int tiles = dirty_.tileCount(), columns = dirty_.columns();
@@ -468,6 +560,7 @@ bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
     for (int k = 0; k < tiles; ++k)
         if (dirty_.marked(k % columns, k / columns)) pending_.push_back(k);
     chosen_.assign(now, 0);
+    clipped_.assign(now, 0);
     while (!pending_.empty() && dirty_.share() <= kMostlyChanged) {
         const int k = pending_.back();
         pending_.pop_back();
@@ -475,6 +568,12 @@ bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
             const uint32_t i = quadsOfTile_[j];
             if (chosen_[i]) continue;
             chosen_[i] = 1;
+            // A still image that can be cut to the tiles spreads no further.
+            SDL_Rect box;
+            if (!changed_[i] && clippable(*inView_[i], box) && stretchedFor(*inView_[i], box)) {
+                clipped_[i] = 1;
+                continue;
+            }
             const Span& t = spans_[i];
             for (int y = t.y0; y <= t.y1; ++y)
                 for (int x = t.x0; x <= t.x1; ++x)
@@ -498,14 +597,43 @@ void QuadPainter::paintChanges(size_t from) {
     }
     drawCalls_ += int(painted_.size());
     toPaint_.clear();
-    for (size_t i = from; i < inView_.size(); ++i)
-        if (chosen_[i]) toPaint_.push_back(inView_[i]);
+    for (size_t i = from; i < inView_.size(); ++i) {
+        if (!chosen_[i]) continue;
+        const DrawQuad& q = *inView_[i];
+        SDL_Rect box;
+        // Made while the tiles were found, so it is there.
+        SDL_Texture* kept = clipped_[i] && clippable(q, box) ? stretchedFor(q, box) : nullptr;
+        if (!kept) {
+            toPaint_.push_back(&q);
+            continue;
+        }
+        drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());
+        toPaint_.clear();
+        for (const SDL_Rect& r : painted_) {
+            SDL_Rect part;
+            if (!SDL_IntersectRect(&r, &box, &part)) continue;
+            const SDL_Rect from{part.x - box.x, part.y - box.y, part.w, part.h};
+            SDL_RenderCopy(renderer_, kept, &from, &part);
+            ++drawCalls_;
+            ++stretchedCopies_;
+        }
+    }
     drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());
+    for (size_t k = 0; k < stretched_.size();) {
+        if (stretched_[k].lastFrame + kStretchedFrames >= frame_) {
+            ++k;
+            continue;
+        }
+        SDL_DestroyTexture(stretched_[k].picture);
+        stretchedBytes_ -= size_t(stretched_[k].box.w) * size_t(stretched_[k].box.h) * 4;
+        stretched_.erase(stretched_.begin() + long(k));
+    }
 }
 
 void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHeight) {
     begin(list, outputWidth, outputHeight);
     lastCached_ = 0;
+    stretchedCopies_ = 0;
     size_t from = 0;
     const bool sized = outputWidth > 0 && outputHeight > 0;
     if (cacheOn_ && sized) {

@@ -57,6 +57,12 @@ public:
     // Whether quads of images without transparency, at full opacity, are copied without blending (on by
     // default; the same pixels, fewer operations each).
     void setOpaqueCopies(bool on) { opaqueCopies_ = on; }
+    // Whether, with dirty rectangles on a software renderer, a still image blended over changed tiles
+    // is kept stretched to its place and copied into those tiles only, instead of drawn whole (on by
+    // default). Stretching and then blending unscaled gives the pixels of the stretched blend there.
+    void setStretchedStills(bool on);
+    // Pieces of such kept images the last drawFrame copied.
+    int lastStretchedCopies() const { return stretchedCopies_; }
 
     // The renderer's texture for an engine texture, uploaded on first use; a placeholder, or an image
     // that cannot be read back, comes out as magenta and black checks.
@@ -111,6 +117,11 @@ private:
     void paintChanges(size_t from);
     // Whether a quad covers its pixels fully and can be copied without blending.
     bool copiesOpaque(const DrawQuad& q);
+    // Whether a quad can be drawn cut to any rectangles through a kept stretched copy, and where it lies.
+    bool clippable(const DrawQuad& q, SDL_Rect& box);
+    // The quad stretched onto transparent pixels the size of its box; null past the budget.
+    SDL_Texture* stretchedFor(const DrawQuad& q, const SDL_Rect& box);
+    void dropStretched();
 
     SDL_Renderer* renderer_;
     Uint32 targetFormat_;
@@ -154,7 +165,20 @@ private:
     std::vector<size_t> firstOfTile_, fill_;
     std::vector<uint32_t> quadsOfTile_;
     std::vector<int> pending_;
-    std::vector<uint8_t> chosen_;
+    std::vector<uint8_t> chosen_, changed_, clipped_;
+    // Still images kept stretched, each with its quad, the placing it was made at and its box.
+    struct Stretched {
+        DrawQuad quad;
+        float sx = 1, sy = 1, viewHeight = 0;
+        SDL_Rect box{};
+        SDL_Texture* picture = nullptr;
+        uint64_t lastFrame = 0;
+    };
+    bool software_ = false;
+    bool stretchedOn_ = true;
+    std::vector<Stretched> stretched_;
+    size_t stretchedBytes_ = 0;
+    int stretchedCopies_ = 0;
 };
 
 }  // namespace engine::sdl
