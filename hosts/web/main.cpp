@@ -131,18 +131,16 @@ void step() {
 }
 
 // The start-up after the renderer, cut into short tasks so that a phone's slower CPU never sees one long
-// freeze: the backend, the launch, one texture of the home screen at a time, then frame 0 and the loop.
+// freeze: the backend, the launch, the margins' textures and shader programs, one texture of the home
+// screen at a time, then frame 0 and the loop.
 void uploadFirstTextures(void*) {
     engine::sdl::QuadPainter& painter = app->backend->painter();
-    const size_t before = painter.uploads();
     const std::vector<engine::DrawQuad>& quads = app->firstList.quads;
-    while (app->firstUploaded < quads.size() && painter.uploads() == before) {
-        const engine::DrawQuad& q = quads[app->firstUploaded++];
-        if (q.texture) painter.textureFor(q.texture);
-    }
-    if (app->firstUploaded < quads.size()) {
-        emscripten_async_call(uploadFirstTextures, nullptr, 0);
-        return;
+    while (app->firstUploaded < quads.size()) {
+        if (painter.prepare(quads[app->firstUploaded++])) {
+            emscripten_async_call(uploadFirstTextures, nullptr, 0);  // the first picture in a task of its own
+            return;
+        }
     }
     app->firstList = engine::DrawList();
     EM_ASM({
@@ -152,6 +150,11 @@ void uploadFirstTextures(void*) {
     app->launched = true;
     app->pacer.restart(emscripten_get_now());
     emscripten_set_main_loop(step, 0, 0);
+}
+
+// After the launch, so that the graphics process has compiled SDL's shaders meanwhile.
+void prepareScreen(void*) {
+    emscripten_async_call(app->screen->prepare() ? prepareScreen : uploadFirstTextures, nullptr, 0);
 }
 
 void launchGame(void*) {
@@ -178,7 +181,7 @@ void launchGame(void*) {
     app->session.launch(launch, app->config);
     app->trace.flush();
     engine::Director::get().buildDrawList(app->firstList);
-    emscripten_async_call(uploadFirstTextures, nullptr, 0);
+    emscripten_async_call(prepareScreen, nullptr, 0);
 }
 
 void makeBackend(void*) {
@@ -189,32 +192,32 @@ void makeBackend(void*) {
     emscripten_async_call(launchGame, nullptr, 0);
 }
 
-void makeRenderer(void*) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        web::showError(std::string("cannot start: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    // The page hands over pointers and keys itself; SDL's keyboard stays on the canvas so the page's
-    // keys reach the page.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
-    // Made at the canvas's size, so that its drawing buffer is not made twice (a resize of a WebGL
-    // canvas costs as much as making it).
+// Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself. Made
+// at the canvas's size, so that its drawing buffer is not made twice.
+SDL_Window* makeSdlWindow(Uint32 flags) {
     int w = 0, h = 0;
     emscripten_get_canvas_element_size("#canvas", &w, &h);
-    app->window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   std::max(w, 1), std::max(h, 1), 0);
-    if (app->window && !app->software)
+    return SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::max(w, 1),
+                            std::max(h, 1), flags);
+}
+
+void makeRenderer(void*) {
+    const bool gl = SDL_GetWindowFlags(app->window) & SDL_WINDOW_OPENGL;
+    if (gl)
         app->renderer = SDL_CreateRenderer(
             app->window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (app->window && !app->renderer) {
+    if (!app->renderer) {
         // No WebGL (switched off, blocked or out of contexts): SDL's own renderer draws into a 2D canvas,
-        // slower but the same picture.
+        // slower but the same picture, in a window of its own kind.
         const std::string why = app->software ? "not in this browser" : SDL_GetError();
-        app->renderer =
-            SDL_CreateRenderer(app->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (gl) {
+            SDL_DestroyWindow(app->window);
+            app->window = makeSdlWindow(0);
+        }
+        if (app->window)
+            app->renderer =
+                SDL_CreateRenderer(app->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (app->renderer)
             EM_ASM({ console.warn('belladora: no WebGL (' + UTF8ToString($0) + '), drawing in software'); },
                    why.c_str());
@@ -227,6 +230,40 @@ void makeRenderer(void*) {
     // Should the screen have changed meanwhile, the page sizes the canvas again.
     EM_ASM({ window.dispatchEvent(new Event('resize')); });
     emscripten_async_call(makeBackend, nullptr, 0);
+}
+
+// The WebGL context, made by the page in a task of its own (the longest single step of the renderer's
+// making); SDL's renderer then finds it made.
+void makeContext(void*) {
+    if (SDL_GetWindowFlags(app->window) & SDL_WINDOW_OPENGL)
+        EM_ASM({
+            if (window.belladoraMakeContext) window.belladoraMakeContext();
+        });
+    emscripten_async_call(makeRenderer, nullptr, 0);
+}
+
+// SDL's window is made for OpenGL from the start, so that making its renderer does not make the window
+// again: each time, SDL sets the canvas to 1 x 1 and back (to see whether CSS sizes it), and once the
+// WebGL context exists each of those sizes remakes its drawing buffer.
+void makeWindow(void*) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        web::showError(std::string("cannot start: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The page hands over pointers and keys itself; SDL's keyboard stays on the canvas so the page's
+    // keys reach the page.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // A 2D renderer draws with no depth test: a depth buffer would only make the context slower to make
+    // (the page makes it with these attributes, hosts/web/page/loader.js).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    app->window = makeSdlWindow(app->software ? 0 : SDL_WINDOW_OPENGL);
+    if (!app->window) app->window = makeSdlWindow(0);
+    if (!app->window) {
+        web::showError(std::string("cannot start: ") + SDL_GetError());
+        return;
+    }
+    emscripten_async_call(makeContext, nullptr, 0);
 }
 
 }  // namespace
@@ -347,8 +384,9 @@ int main(int argc, char** argv) {
         app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
     }
 
-    // The rest of the start-up in tasks of their own (makeRenderer, makeBackend, launchGame,
-    // uploadFirstTextures); the sound waits for the first gesture (belladora_sound).
-    emscripten_async_call(makeRenderer, nullptr, 0);
+    // The rest of the start-up in tasks of their own (makeWindow, makeContext, makeRenderer, makeBackend,
+    // launchGame, prepareScreen, uploadFirstTextures); the sound waits for the first gesture
+    // (belladora_sound).
+    emscripten_async_call(makeWindow, nullptr, 0);
     return 0;
 }
