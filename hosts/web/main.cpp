@@ -154,7 +154,19 @@ void uploadFirstTextures(void*) {
 
 // After the launch, so that the graphics process has compiled SDL's shaders meanwhile.
 void prepareScreen(void*) {
-    emscripten_async_call(app->screen->prepare() ? prepareScreen : uploadFirstTextures, nullptr, 0);
+    if (!app->screen->prepare()) {
+        emscripten_async_call(uploadFirstTextures, nullptr, 0);
+        return;
+    }
+    // Each program's link waits for the graphics process; the next is asked for once it is idle again
+    // (belladora_prepare_screen).
+    EM_ASM({
+        const next = Module['_belladora_prepare_screen'];
+        if (window.belladoraAfterGraphics)
+            window.belladoraAfterGraphics(next);
+        else
+            setTimeout(next, 0);
+    });
 }
 
 void launchGame(void*) {
@@ -335,6 +347,9 @@ EMSCRIPTEN_KEEPALIVE int belladora_restart() {
     return 0;
 }
 
+// The next step of preparing the screen before the first picture (prepareScreen).
+EMSCRIPTEN_KEEPALIVE void belladora_prepare_screen() { prepareScreen(nullptr); }
+
 // The player's first gesture (a touch, a click, a key): the page may play sound from now on.
 EMSCRIPTEN_KEEPALIVE void belladora_sound() {
     if (app) app->audio.start();
@@ -355,11 +370,36 @@ EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
 }
 }
 
+namespace {
+
+std::string scriptPath;  // --script FILE
+
+// The configuration and a script read in a task of their own: the first run of any wasm code is
+// compiled then, and the reading and parsing code is a good part of the start-up's.
+void readSettings(void*) {
+    std::string error;
+    if (!host::loadConfig("", app->config, error)) {
+        web::showError(error);
+        return;
+    }
+    if (!scriptPath.empty()) {
+        std::string text;
+        std::vector<host::ScriptCommand> commands;
+        if (!host::readScriptFile(scriptPath, text, error) || !host::parseScript(text, commands, error)) {
+            web::showError("script: " + error);
+            return;
+        }
+        app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
+    }
+    emscripten_async_call(makeWindow, nullptr, 0);
+}
+
+}  // namespace
+
 // Options from the page: --trace (records to window.belladoraTrace), --stats (frame costs),
 // --script FILE (played frame by frame), --frames-per-step N (a script's pace).
 int main(int argc, char** argv) {
     app = new web::Web;  // lives as long as the page
-    std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--trace") app->trace.on = true;
@@ -369,24 +409,9 @@ int main(int argc, char** argv) {
         if (a == "--frames-per-step" && i + 1 < argc)
             app->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);
     }
-    std::string error;
-    if (!host::loadConfig("", app->config, error)) {
-        web::showError(error);
-        return 1;
-    }
-    if (!scriptPath.empty()) {
-        std::string text;
-        std::vector<host::ScriptCommand> commands;
-        if (!host::readScriptFile(scriptPath, text, error) || !host::parseScript(text, commands, error)) {
-            web::showError("script: " + error);
-            return 1;
-        }
-        app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
-    }
-
-    // The rest of the start-up in tasks of their own (makeWindow, makeContext, makeRenderer, makeBackend,
-    // launchGame, prepareScreen, uploadFirstTextures); the sound waits for the first gesture
-    // (belladora_sound).
-    emscripten_async_call(makeWindow, nullptr, 0);
+    // The rest of the start-up in tasks of their own (readSettings, makeWindow, makeContext,
+    // makeRenderer, makeBackend, launchGame, prepareScreen, uploadFirstTextures); the sound waits for
+    // the first gesture (belladora_sound).
+    emscripten_async_call(readSettings, nullptr, 0);
     return 0;
 }

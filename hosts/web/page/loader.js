@@ -301,6 +301,31 @@
     } catch (_) { /* SDL tries again, and draws in software if it must */ }
   }
 
+  // Calls `next` once the graphics process has done all the drawing work asked of it so far, so that the
+  // next call that waits for an answer from it (a program's link) does not wait behind that work too. A
+  // timer query's result is there once the work before it is done, and asking whether it is there never
+  // waits; without timer queries, a frame's time is given instead.
+  const IDLE_POLL_MS = 4, IDLE_MAX_MS = 100, IDLE_FALLBACK_MS = 16;
+  window.belladoraAfterGraphics = next => {
+    const gl = window.Module && Module.canvas && Module.canvas.getContext('webgl');
+    const ext = gl && gl.getExtension('EXT_disjoint_timer_query');
+    if (!ext) return setTimeout(next, IDLE_FALLBACK_MS);
+    const query = ext.createQueryEXT();
+    ext.beginQueryEXT(ext.TIME_ELAPSED_EXT, query);
+    ext.endQueryEXT(ext.TIME_ELAPSED_EXT);
+    gl.flush();
+    const started = performance.now();
+    const poll = () => {
+      if (ext.getQueryObjectEXT(query, ext.QUERY_RESULT_AVAILABLE_EXT) || performance.now() - started > IDLE_MAX_MS) {
+        ext.deleteQueryEXT(query);
+        next();
+      } else {
+        setTimeout(poll, IDLE_POLL_MS);
+      }
+    };
+    setTimeout(poll, IDLE_POLL_MS);
+  };
+
   // Called by page.js on the Module it hands to belladora.js.
   window.belladoraLoader = {
     attach(Module) {
