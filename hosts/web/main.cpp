@@ -4,6 +4,7 @@
 // (hosts/web/page/page.js, screen.js) and reads the trace.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -37,6 +38,10 @@ void showError(const std::string& text) {
 namespace {
 
 using web::app;
+
+// The start-up's next step, in a task of its own right after this one: a message to the page, which no
+// timer's clamping (4 ms a timer once they nest) delays.
+void nextTask(void (*step)(void*)) { emscripten_set_immediate(step, nullptr); }
 
 // A shown interstitial closes by itself after 3 s unless tapped first, as on the desktop.
 constexpr uint64_t kInterstitialFrames = 180;
@@ -138,7 +143,7 @@ void uploadFirstTextures(void*) {
     const std::vector<engine::DrawQuad>& quads = app->firstList.quads;
     while (app->firstUploaded < quads.size()) {
         if (painter.prepare(quads[app->firstUploaded++])) {
-            emscripten_async_call(uploadFirstTextures, nullptr, 0);  // the first picture in a task of its own
+            nextTask(uploadFirstTextures);  // the first picture in a task of its own
             return;
         }
     }
@@ -155,7 +160,7 @@ void uploadFirstTextures(void*) {
 // After the launch, so that the graphics process has compiled SDL's shaders meanwhile.
 void prepareScreen(void*) {
     if (!app->screen->prepare()) {
-        emscripten_async_call(uploadFirstTextures, nullptr, 0);
+        nextTask(uploadFirstTextures);
         return;
     }
     // Each program's link waits for the graphics process; the next is asked for once it is idle again
@@ -193,7 +198,7 @@ void launchGame(void*) {
     app->session.launch(launch, app->config);
     app->trace.flush();
     engine::Director::get().buildDrawList(app->firstList);
-    emscripten_async_call(prepareScreen, nullptr, 0);
+    nextTask(prepareScreen);
 }
 
 void makeBackend(void*) {
@@ -201,7 +206,7 @@ void makeBackend(void*) {
     app->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
     app->screen = std::make_unique<web::Screen>(app->window, app->renderer, app->backend->painter());
     webhost::usePageImages();
-    emscripten_async_call(launchGame, nullptr, 0);
+    nextTask(launchGame);
 }
 
 // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself. Made
@@ -241,7 +246,7 @@ void makeRenderer(void*) {
     }
     // Should the screen have changed meanwhile, the page sizes the canvas again.
     EM_ASM({ window.dispatchEvent(new Event('resize')); });
-    emscripten_async_call(makeBackend, nullptr, 0);
+    nextTask(makeBackend);
 }
 
 // The WebGL context, made by the page in a task of its own (the longest single step of the renderer's
@@ -251,7 +256,7 @@ void makeContext(void*) {
         EM_ASM({
             if (window.belladoraMakeContext) window.belladoraMakeContext();
         });
-    emscripten_async_call(makeRenderer, nullptr, 0);
+    nextTask(makeRenderer);
 }
 
 // SDL's window is made for OpenGL from the start, so that making its renderer does not make the window
@@ -275,7 +280,7 @@ void makeWindow(void*) {
         web::showError(std::string("cannot start: ") + SDL_GetError());
         return;
     }
-    emscripten_async_call(makeContext, nullptr, 0);
+    nextTask(makeContext);
 }
 
 }  // namespace
@@ -391,7 +396,7 @@ void readSettings(void*) {
         }
         app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
     }
-    emscripten_async_call(makeWindow, nullptr, 0);
+    nextTask(makeWindow);
 }
 
 }  // namespace
@@ -412,6 +417,6 @@ int main(int argc, char** argv) {
     // The rest of the start-up in tasks of their own (readSettings, makeWindow, makeContext,
     // makeRenderer, makeBackend, launchGame, prepareScreen, uploadFirstTextures); the sound waits for
     // the first gesture (belladora_sound).
-    emscripten_async_call(readSettings, nullptr, 0);
+    nextTask(readSettings);
     return 0;
 }

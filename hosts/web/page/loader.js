@@ -305,7 +305,7 @@
   // next call that waits for an answer from it (a program's link) does not wait behind that work too. A
   // timer query's result is there once the work before it is done, and asking whether it is there never
   // waits; without timer queries, a frame's time is given instead.
-  const IDLE_POLL_MS = 4, IDLE_MAX_MS = 100, IDLE_FALLBACK_MS = 16;
+  const IDLE_POLL_MS = 4, IDLE_MAX_MS = 50, IDLE_FALLBACK_MS = 16;
   window.belladoraAfterGraphics = next => {
     const gl = window.Module && Module.canvas && Module.canvas.getContext('webgl');
     const ext = gl && gl.getExtension('EXT_disjoint_timer_query');
