@@ -4,6 +4,7 @@
 // (hosts/web/page/page.js, screen.js) and reads the trace.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -37,6 +38,10 @@ void showError(const std::string& text) {
 namespace {
 
 using web::app;
+
+// The start-up's next step, in a task of its own right after this one: a message to the page, which no
+// timer's clamping (4 ms a timer once they nest) delays.
+void nextTask(void (*step)(void*)) { emscripten_set_immediate(step, nullptr); }
 
 // A shown interstitial closes by itself after 3 s unless tapped first, as on the desktop.
 constexpr uint64_t kInterstitialFrames = 180;
@@ -131,18 +136,16 @@ void step() {
 }
 
 // The start-up after the renderer, cut into short tasks so that a phone's slower CPU never sees one long
-// freeze: the backend, the launch, one texture of the home screen at a time, then frame 0 and the loop.
+// freeze: the backend, the launch, the margins' textures and shader programs, one texture of the home
+// screen at a time, then frame 0 and the loop.
 void uploadFirstTextures(void*) {
     engine::sdl::QuadPainter& painter = app->backend->painter();
-    const size_t before = painter.uploads();
     const std::vector<engine::DrawQuad>& quads = app->firstList.quads;
-    while (app->firstUploaded < quads.size() && painter.uploads() == before) {
-        const engine::DrawQuad& q = quads[app->firstUploaded++];
-        if (q.texture) painter.textureFor(q.texture);
-    }
-    if (app->firstUploaded < quads.size()) {
-        emscripten_async_call(uploadFirstTextures, nullptr, 0);
-        return;
+    while (app->firstUploaded < quads.size()) {
+        if (painter.prepare(quads[app->firstUploaded++])) {
+            nextTask(uploadFirstTextures);  // the first picture in a task of its own
+            return;
+        }
     }
     app->firstList = engine::DrawList();
     EM_ASM({
@@ -152,6 +155,23 @@ void uploadFirstTextures(void*) {
     app->launched = true;
     app->pacer.restart(emscripten_get_now());
     emscripten_set_main_loop(step, 0, 0);
+}
+
+// After the launch, so that the graphics process has compiled SDL's shaders meanwhile.
+void prepareScreen(void*) {
+    if (!app->screen->prepare()) {
+        nextTask(uploadFirstTextures);
+        return;
+    }
+    // Each program's link waits for the graphics process; the next is asked for once it is idle again
+    // (belladora_prepare_screen).
+    EM_ASM({
+        const next = Module['_belladora_prepare_screen'];
+        if (window.belladoraAfterGraphics)
+            window.belladoraAfterGraphics(next);
+        else
+            setTimeout(next, 0);
+    });
 }
 
 void launchGame(void*) {
@@ -178,7 +198,7 @@ void launchGame(void*) {
     app->session.launch(launch, app->config);
     app->trace.flush();
     engine::Director::get().buildDrawList(app->firstList);
-    emscripten_async_call(uploadFirstTextures, nullptr, 0);
+    nextTask(prepareScreen);
 }
 
 void makeBackend(void*) {
@@ -186,35 +206,35 @@ void makeBackend(void*) {
     app->backend->setDrawing(false);  // drawn once per animation frame, however many game frames ran
     app->screen = std::make_unique<web::Screen>(app->window, app->renderer, app->backend->painter());
     webhost::usePageImages();
-    emscripten_async_call(launchGame, nullptr, 0);
+    nextTask(launchGame);
+}
+
+// Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself. Made
+// at the canvas's size, so that its drawing buffer is not made twice.
+SDL_Window* makeSdlWindow(Uint32 flags) {
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    return SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::max(w, 1),
+                            std::max(h, 1), flags);
 }
 
 void makeRenderer(void*) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        web::showError(std::string("cannot start: ") + SDL_GetError());
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    // The page hands over pointers and keys itself; SDL's keyboard stays on the canvas so the page's
-    // keys reach the page.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    // Neither resizable nor high-DPI for SDL: the page keeps the canvas at the viewport's size itself.
-    // Made at the canvas's size, so that its drawing buffer is not made twice (a resize of a WebGL
-    // canvas costs as much as making it).
-    int w = 0, h = 0;
-    emscripten_get_canvas_element_size("#canvas", &w, &h);
-    app->window = SDL_CreateWindow("Belladora", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   std::max(w, 1), std::max(h, 1), 0);
-    if (app->window && !app->software)
+    const bool gl = SDL_GetWindowFlags(app->window) & SDL_WINDOW_OPENGL;
+    if (gl)
         app->renderer = SDL_CreateRenderer(
             app->window, -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (app->window && !app->renderer) {
+    if (!app->renderer) {
         // No WebGL (switched off, blocked or out of contexts): SDL's own renderer draws into a 2D canvas,
-        // slower but the same picture.
+        // slower but the same picture, in a window of its own kind.
         const std::string why = app->software ? "not in this browser" : SDL_GetError();
-        app->renderer =
-            SDL_CreateRenderer(app->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (gl) {
+            SDL_DestroyWindow(app->window);
+            app->window = makeSdlWindow(0);
+        }
+        if (app->window)
+            app->renderer =
+                SDL_CreateRenderer(app->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (app->renderer)
             EM_ASM({ console.warn('belladora: no WebGL (' + UTF8ToString($0) + '), drawing in software'); },
                    why.c_str());
@@ -226,7 +246,41 @@ void makeRenderer(void*) {
     }
     // Should the screen have changed meanwhile, the page sizes the canvas again.
     EM_ASM({ window.dispatchEvent(new Event('resize')); });
-    emscripten_async_call(makeBackend, nullptr, 0);
+    nextTask(makeBackend);
+}
+
+// The WebGL context, made by the page in a task of its own (the longest single step of the renderer's
+// making); SDL's renderer then finds it made.
+void makeContext(void*) {
+    if (SDL_GetWindowFlags(app->window) & SDL_WINDOW_OPENGL)
+        EM_ASM({
+            if (window.belladoraMakeContext) window.belladoraMakeContext();
+        });
+    nextTask(makeRenderer);
+}
+
+// SDL's window is made for OpenGL from the start, so that making its renderer does not make the window
+// again: each time, SDL sets the canvas to 1 x 1 and back (to see whether CSS sizes it), and once the
+// WebGL context exists each of those sizes remakes its drawing buffer.
+void makeWindow(void*) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        web::showError(std::string("cannot start: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The page hands over pointers and keys itself; SDL's keyboard stays on the canvas so the page's
+    // keys reach the page.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // A 2D renderer draws with no depth test: a depth buffer would only make the context slower to make
+    // (the page makes it with these attributes, hosts/web/page/loader.js).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    app->window = makeSdlWindow(app->software ? 0 : SDL_WINDOW_OPENGL);
+    if (!app->window) app->window = makeSdlWindow(0);
+    if (!app->window) {
+        web::showError(std::string("cannot start: ") + SDL_GetError());
+        return;
+    }
+    nextTask(makeContext);
 }
 
 }  // namespace
@@ -298,6 +352,9 @@ EMSCRIPTEN_KEEPALIVE int belladora_restart() {
     return 0;
 }
 
+// The next step of preparing the screen before the first picture (prepareScreen).
+EMSCRIPTEN_KEEPALIVE void belladora_prepare_screen() { prepareScreen(nullptr); }
+
 // The player's first gesture (a touch, a click, a key): the page may play sound from now on.
 EMSCRIPTEN_KEEPALIVE void belladora_sound() {
     if (app) app->audio.start();
@@ -318,11 +375,36 @@ EMSCRIPTEN_KEEPALIVE int belladora_screenshot() {
 }
 }
 
+namespace {
+
+std::string scriptPath;  // --script FILE
+
+// The configuration and a script read in a task of their own: the first run of any wasm code is
+// compiled then, and the reading and parsing code is a good part of the start-up's.
+void readSettings(void*) {
+    std::string error;
+    if (!host::loadConfig("", app->config, error)) {
+        web::showError(error);
+        return;
+    }
+    if (!scriptPath.empty()) {
+        std::string text;
+        std::vector<host::ScriptCommand> commands;
+        if (!host::readScriptFile(scriptPath, text, error) || !host::parseScript(text, commands, error)) {
+            web::showError("script: " + error);
+            return;
+        }
+        app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
+    }
+    nextTask(makeWindow);
+}
+
+}  // namespace
+
 // Options from the page: --trace (records to window.belladoraTrace), --stats (frame costs),
 // --script FILE (played frame by frame), --frames-per-step N (a script's pace).
 int main(int argc, char** argv) {
     app = new web::Web;  // lives as long as the page
-    std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--trace") app->trace.on = true;
@@ -332,23 +414,9 @@ int main(int argc, char** argv) {
         if (a == "--frames-per-step" && i + 1 < argc)
             app->framesPerStep = std::clamp(std::atoi(argv[++i]), 0, 600);
     }
-    std::string error;
-    if (!host::loadConfig("", app->config, error)) {
-        web::showError(error);
-        return 1;
-    }
-    if (!scriptPath.empty()) {
-        std::string text;
-        std::vector<host::ScriptCommand> commands;
-        if (!host::readScriptFile(scriptPath, text, error) || !host::parseScript(text, commands, error)) {
-            web::showError("script: " + error);
-            return 1;
-        }
-        app->script = std::make_unique<host::ScriptPlayer>(std::move(commands));
-    }
-
-    // The rest of the start-up in tasks of their own (makeRenderer, makeBackend, launchGame,
-    // uploadFirstTextures); the sound waits for the first gesture (belladora_sound).
-    emscripten_async_call(makeRenderer, nullptr, 0);
+    // The rest of the start-up in tasks of their own (readSettings, makeWindow, makeContext,
+    // makeRenderer, makeBackend, launchGame, prepareScreen, uploadFirstTextures); the sound waits for
+    // the first gesture (belladora_sound).
+    nextTask(readSettings);
     return 0;
 }

@@ -142,6 +142,29 @@ bool Screen::show(double interstitialSecondsLeft, bool standIns) {
     return true;
 }
 
+bool Screen::prepare() {
+    if (prepared_ == 0) {
+        makeBackdropTargets();
+        return ++prepared_, true;
+    }
+    // One program a call, each made by a triangle with no area (it colours no pixel): the painter's
+    // images, the margins' copies, plain colour. Drawn into the margins' last texture, not the canvas:
+    // a canvas drawn into is composited again, and a page composited in software reads it all back.
+    SDL_Texture* images = prepared_ == 1 ? SDL_CreateTexture(renderer_, painter_.textureFormat(),
+                                                             SDL_TEXTUREACCESS_STATIC, 1, 1)
+                                         : nullptr;
+    SDL_Texture* texture = prepared_ == 1 ? images : prepared_ == 2 ? backdrop_[0] : nullptr;
+    const SDL_Vertex none[3] = {};
+    if (backdrop_[kBackdropSteps - 1] && (prepared_ == 3 || texture)) {
+        SDL_SetRenderTarget(renderer_, backdrop_[kBackdropSteps - 1]);
+        SDL_RenderGeometry(renderer_, texture, none, 3, nullptr, 0);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderFlush(renderer_);
+    }
+    if (images) SDL_DestroyTexture(images);
+    return ++prepared_ <= 3;
+}
+
 bool Screen::makeBackdropTargets() {
     if (backdrop_[0]) return true;
     if (backdropFailed_) return false;

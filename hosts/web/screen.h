@@ -34,6 +34,11 @@ public:
     // `standIns` the ad stand-ins go over the game (a script's screenshots show the game alone).
     // True when a picture was shown.
     bool show(double interstitialSecondsLeft, bool standIns = true);
+    // Before the first picture, a step a call, while it says there is more: makes the margins' textures
+    // and has SDL link the shader programs the pictures draw with, by drawing nothing with each. Linking
+    // waits for the graphics process to finish all the work queued before it; here little is, while in
+    // the first picture the textures' uploads would be.
+    bool prepare();
     // The next show() draws even an unchanged picture (the game was started again).
     void redraw() { redraw_ = true; }
     uint64_t presented() const { return presented_; }
@@ -60,6 +65,7 @@ private:
     double boxX_ = 0, boxY_ = 0, boxW_ = 0, boxH_ = 0;
     SDL_Texture* backdrop_[3] = {};
     bool backdropFailed_ = false;
+    int prepared_ = 0;            // the steps of prepare() done
     double backdropAt_ = -1e9;    // when the copy was made (ms)
     bool backdropStale_ = false;  // the copy is of an older picture than the one shown
 

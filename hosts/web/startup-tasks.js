@@ -1,8 +1,11 @@
 // The page's start-up as a phone's slower CPU sees it: a first visit with the CPU slowed 4x (as
 // Lighthouse's mobile run does), traced, then every main-thread task of 50 ms or more listed with what
 // ran in it (the CPU profile's functions by their own time). Build with BELLADORA_WEB_PROFILING=ON for
-// the wasm functions' names.
-// Run: node hosts/web/startup-tasks.js [--port=P] [--slowdown=N] [--out=trace.json] [--dir=SITE]  (default port 8090)
+// the wasm functions' names. Lighthouse's own run is not slowed but multiplies each task by 4: with
+// --slowdown=1 --long=12.5 --gpu (Chromium compositing as Lighthouse's does) the list is of the tasks
+// that count against its blocking time.
+// Run: node hosts/web/startup-tasks.js [--port=P] [--slowdown=N] [--long=MS] [--gpu] [--out=trace.json] [--dir=SITE]
+// (default port 8090)
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -14,7 +17,7 @@ const port = Number(arg('port', 8090));
 const slowdown = Number(arg('slowdown', 4));
 const out = arg('out', '');
 const dir = arg('dir', path.join(__dirname, '..', '..', 'build', 'web'));
-const LONG_US = 50000;
+const LONG_US = 1000 * Number(arg('long', 50));
 
 function serve() {
   const server = spawn('bash', [path.join(__dirname, 'serve.sh'), '--port', String(port), dir],
@@ -53,7 +56,7 @@ function samples(events, pid, tid) {
 
 (async () => {
   const server = await serve();
-  const browser = await s.launch();
+  const browser = await s.launch({gpu: process.argv.includes('--gpu')});
   try {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -77,10 +80,10 @@ function samples(events, pid, tid) {
     const tasks = events.filter(e => e.pid === main.pid && e.tid === main.tid && e.name === 'RunTask' &&
                                      e.dur >= LONG_US);
     const prof = samples(events, main.pid, main.tid);
-    console.log(`first frame at ${firstFrame.toFixed(0)} ms (CPU ${slowdown}x slower); tasks of 50 ms or more:`);
+    console.log(`first frame at ${firstFrame.toFixed(0)} ms (CPU ${slowdown}x slower); tasks of ${LONG_US / 1000} ms or more:`);
     let blocking = 0;
     for (const t of tasks) {
-      blocking += t.dur / 1000 - 50;
+      blocking += t.dur / 1000 - LONG_US / 1000;
       const own = new Map();
       for (const [time, fn] of prof) if (time >= t.ts && time < t.ts + t.dur) own.set(fn, (own.get(fn) || 0) + 1);
       const total = [...own.values()].reduce((a, b) => a + b, 0) || 1;
@@ -88,7 +91,7 @@ function samples(events, pid, tid) {
         .map(([fn, n]) => `${fn} ${(100 * n / total).toFixed(0)}%`).join(', ');
       console.log(`  at ${((t.ts - start.ts) / 1000).toFixed(0)} ms: ${(t.dur / 1000).toFixed(0)} ms  ${top}`);
     }
-    console.log(`blocking (each task's time over 50 ms): ${blocking.toFixed(0)} ms`);
+    console.log(`blocking (each task's time over ${LONG_US / 1000} ms): ${blocking.toFixed(0)} ms`);
   } finally {
     await browser.close();
     server.kill();

@@ -1,5 +1,6 @@
 // The painter's uploads within a budget: images drawn longest ago freed first, loaded again when drawn
-// again, the placeholder for what a frame alone cannot fit, and an image gone from the disk by then.
+// again, the placeholder for what a frame alone cannot fit, and an image gone from the disk by then;
+// uploads made ahead of the first draw, a step at a time.
 #include <SDL.h>
 
 #include <filesystem>
@@ -132,6 +133,37 @@ TEST_F(UploadBudget, AnImageGoneBeforeItIsLoadedAgainSaysSo) {
     }
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("gone-a.png: the file is gone"), std::string::npos) << errors.texts[0];
+}
+
+// A browser's start-up prepares the first picture's images one step a task: each image is decoded by one
+// call and sent by the next (an additive one's premultiplied copy sent with it), and the draw then
+// uploads nothing more and shows what an unprepared painter shows.
+TEST_F(UploadBudget, PreparedImagesDrawAsUnpreparedOnes) {
+    render_test::writeImage("ahead-plain.png", 256, 256, {0, 0, 255});
+    render_test::writeImage("ahead-glow.png", 256, 256, {90, 40, 0});
+    auto& cache = engine::Director::get().textureCache();
+    engine::DrawList list;
+    list.quads.push_back(fullView(cache.get("ahead-plain.png")));
+    list.quads.push_back(fullView(cache.get("ahead-glow.png")));
+    list.quads.back().blend = engine::BlendMode::Additive;
+    const auto middle = [&](engine::sdl::QuadPainter& painter) {
+        painter.draw(list, 480, 320);
+        SDL_RenderFlush(renderer);
+        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + 160 * surface->pitch + 240 * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    engine::sdl::QuadPainter plain(renderer, surface->format->format);
+    const Rgba expected = middle(plain);
+    ASSERT_TRUE(near(expected, {90, 40, 255}, 2)) << render_test::describe(expected);
+
+    engine::sdl::QuadPainter ahead(renderer, surface->format->format);
+    std::vector<size_t> uploadsAfterEachStep;
+    for (const engine::DrawQuad& q : list.quads)
+        while (ahead.prepare(q)) uploadsAfterEachStep.push_back(ahead.uploads());
+    EXPECT_EQ(uploadsAfterEachStep, (std::vector<size_t>{0, 1, 1, 2}));
+    const size_t bytes = ahead.uploadBytes();
+    EXPECT_TRUE(near(middle(ahead), expected, 0)) << render_test::describe(middle(ahead));
+    EXPECT_EQ(ahead.uploadBytes(), bytes);
 }
 
 }  // namespace

@@ -14,14 +14,15 @@ const path = require('node:path');
 const {root} = require('./support');
 
 const RUNS = 3;
-// What the page must keep: accessibility, best practices and SEO at the phone's target; performance and
-// total blocking time where the page stands on a busy machine (0.87 to 0.99 and 80 to 600 ms in single
-// runs), so a change that makes the start-up heavier fails here. The phone's targets (performance 0.90,
-// 200 ms of blocking) are printed beside them: the start-up's remaining single calls (the renderer, the
-// launch, the first upload and draw) keep the blocking time above 200 ms on a loaded machine.
-const BUDGET = {performance: 0.75, accessibility: 0.95, 'best-practices': 0.95, seo: 0.95};
-const MAX_BLOCKING_MS = 800;
-const TARGET = {performance: 0.90, blockingMs: 200};
+// The phone's targets: performance 0.90 and at most 200 ms of total blocking time, accessibility, best
+// practices and SEO 0.95. Lighthouse multiplies each of the page's main-thread tasks by 4 and counts
+// what goes over 50 ms, so the start-up is cut into short tasks (a task of 12.5 ms counts): the
+// renderer, the launch, each program's link and each image's decode and upload run in tasks of their own
+// (hosts/web/main.cpp), and the graphics process is warmed by a worker while the game downloads
+// (hosts/web/page/loader.js). `node hosts/web/startup-tasks.js --slowdown=1 --long=12.5 --gpu` lists
+// the tasks that still count.
+const BUDGET = {performance: 0.90, accessibility: 0.95, 'best-practices': 0.95, seo: 0.95};
+const MAX_BLOCKING_MS = 200;
 
 function chromium() {
   if (process.env.BELLADORA_CHROMIUM) return process.env.BELLADORA_CHROMIUM;
@@ -93,8 +94,6 @@ test('Lighthouse\'s mobile run stays within the page\'s budget', async () => {
   const summary = `median of ${RUNS}: ${JSON.stringify(got)}, total blocking time ${blocking.toFixed(0)} ms ` +
                   `(runs: ${runs.map(r => r.blockingMs.toFixed(0)).join(', ')} ms)`;
   console.log(summary);
-  console.log(`phone targets: performance ${TARGET.performance} (${got.performance >= TARGET.performance ? 'met' : 'not met'}), ` +
-              `total blocking time ${TARGET.blockingMs} ms (${blocking <= TARGET.blockingMs ? 'met' : 'not met'})`);
   for (const [category, least] of Object.entries(BUDGET))
     assert.ok(got[category] >= least, `${category} ${got[category]} below ${least}; ${summary}`);
   assert.ok(blocking <= MAX_BLOCKING_MS, `total blocking time over ${MAX_BLOCKING_MS} ms; ${summary}`);

@@ -151,6 +151,36 @@ function pngPixels(file) {
   return {width, height, out};
 }
 
+// The page makes the WebGL context ahead of SDL, in a task of its own, and a canvas hands back the context
+// it has whatever a later call asks: the page must ask for what SDL asks for, or SDL would draw into a
+// context it did not choose.
+test('the WebGL context the page makes ahead has the attributes SDL asks for', s.needs('preload-script'), async () => {
+  const server = await s.serve();
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.contextsAsked = [];
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+        if (type === 'webgl' && attributes) window.contextsAsked.push({...attributes});
+        return get.call(this, type, attributes);
+      };
+    });
+    await page.goto(server.url + '?sw=0', {waitUntil: 'load'});
+    await page.waitForFunction('window.belladoraFirstFrameAt !== undefined', {timeout: 30000});
+    // Unset attributes are WebGL's defaults.
+    const asked = await page.evaluate(() => window.contextsAsked.map(a => ({
+      alpha: a.alpha !== false, depth: a.depth !== false, stencil: a.stencil === true,
+      antialias: a.antialias !== false, premultipliedAlpha: a.premultipliedAlpha !== false,
+      preserveDrawingBuffer: a.preserveDrawingBuffer === true})));
+    assert.equal(asked.length, 2, `the page's context, then SDL's: ${JSON.stringify(asked)}`);
+    assert.deepEqual(asked[1], asked[0]);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
+
 // Read through a script run before the page's own, which only the DevTools protocol gives reliably here;
 // in the other engines the home screen's picture is compared with Chromium's instead (play.test.js).
 test('the home screen\'s pictures the browser decodes off the main thread are the files\' exact pixels',

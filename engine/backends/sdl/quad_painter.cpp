@@ -134,10 +134,16 @@ void QuadPainter::forgetUploads() {
     for (auto& [id, u] : uploads_) destroy(u);
     uploads_.clear();
     uploadBytes_ = 0;
+    for (auto& [id, decoded] : staged_) SDL_FreeSurface(decoded.surface);
+    staged_.clear();
 }
 
 // The kept picture holds pixels, not textures: it stays right without the uploads it was drawn from.
 void QuadPainter::forgetTexture(uint64_t id) {
+    if (auto decoded = staged_.find(id); decoded != staged_.end()) {
+        SDL_FreeSurface(decoded->second.surface);
+        staged_.erase(decoded);
+    }
     auto it = uploads_.find(id);
     if (it == uploads_.end()) return;
     uploadBytes_ -= it->second.bytes;
@@ -187,7 +193,7 @@ SDL_Surface* QuadPainter::pixelsOf(const Texture* texture) {
     return surface;
 }
 
-SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool* opaque) {
+SDL_Surface* QuadPainter::decode(const Texture* texture, bool premultiply, bool* opaque) {
     SDL_Surface* surface = pixelsOf(texture);
     if (!surface) return nullptr;
     if (premultiply) {
@@ -220,6 +226,18 @@ SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool*
         if (alpha != 0) SDL_UnlockSurface(surface);
         *opaque = all;
     }
+    return surface;
+}
+
+SDL_Texture* QuadPainter::upload(const Texture* texture, bool premultiply, bool* opaque) {
+    SDL_Surface* surface = nullptr;
+    if (auto it = staged_.find(texture->id); !premultiply && it != staged_.end()) {
+        surface = it->second.surface;
+        if (opaque) *opaque = it->second.opaque;
+        staged_.erase(it);
+    }
+    if (!surface) surface = decode(texture, premultiply, opaque);
+    if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -276,6 +294,30 @@ SDL_Texture* QuadPainter::textureFor(const Texture* texture) {
     if (texture->placeholder) return checks();
     SDL_Texture* straight = uploadFor(texture).straight;
     return straight ? straight : checks();
+}
+
+bool QuadPainter::prepare(const DrawQuad& quad) {
+    if (!quad.texture || quad.texture->placeholder) return false;
+    blendFor(quad.blend);
+    const bool custom = custom_[static_cast<int>(quad.blend)];
+    const uint64_t id = quad.texture->id;
+    const auto it = uploads_.find(id);
+    const bool had = it != uploads_.end() && (!custom || it->second.premultiplied || !it->second.straight);
+    if (had) return false;
+    // Decoding an image and sending it to the renderer take about as long as each other: one per call.
+    if (it == uploads_.end() && !staged_.count(id)) {
+        Staged decoded;
+        decoded.surface = decode(quad.texture, false, &decoded.opaque);
+        if (decoded.surface) {
+            staged_[id] = decoded;
+            return true;
+        }
+    }
+    if (custom)
+        premultipliedFor(quad.texture);
+    else
+        textureFor(quad.texture);
+    return true;
 }
 
 SDL_Texture* QuadPainter::premultipliedFor(const Texture* texture) {

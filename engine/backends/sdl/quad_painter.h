@@ -67,6 +67,10 @@ public:
     // The renderer's texture for an engine texture, uploaded on first use; a placeholder, or an image
     // that cannot be read back, comes out as magenta and black checks.
     SDL_Texture* textureFor(const Texture* texture);
+    // Uploads ahead what drawing this quad will take (its image, or the premultiplied copy its blend mode
+    // draws with), as its first draw would, one step a call (a new image is decoded by one call and sent
+    // by the next); whether anything was done now.
+    bool prepare(const DrawQuad& quad);
     // The SDL blend mode used for an engine blend mode on this renderer (custom modes where supported).
     SDL_BlendMode blendFor(BlendMode mode);
 
@@ -95,6 +99,8 @@ private:
     bool makeRoom(size_t bytes);
     Upload& uploadFor(const Texture* texture);
     SDL_Surface* pixelsOf(const Texture* texture);
+    // The texture's pixels in the upload format (premultiplied if asked), and whether all are opaque.
+    SDL_Surface* decode(const Texture* texture, bool premultiply, bool* opaque);
     SDL_Texture* upload(const Texture* texture, bool premultiply, bool* opaque = nullptr);
     // Whether the quad paints every pixel of the view with full alpha, hiding all that is under it.
     bool coversView(const DrawQuad& q, float width, float height);
@@ -127,6 +133,12 @@ private:
     Uint32 targetFormat_;
     Uint32 textureFormat_;
     std::unordered_map<uint64_t, Upload> uploads_;
+    // Images prepare() decoded and has not sent yet, by texture id: the next upload of each takes them.
+    struct Staged {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+    };
+    std::unordered_map<uint64_t, Staged> staged_;
     size_t uploadBytes_ = 0, uploadBudget_ = size_t(64) << 20;
     uint64_t frame_ = 0;
     uint64_t generation_ = 0;

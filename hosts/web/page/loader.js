@@ -131,6 +131,9 @@
         postMessage({path});
       }
     };`;
+  // The page's workers are kept, idle, for as long as the page: ending one (terminated or closed) costs
+  // the main thread its teardown (60 to 190 ms here, an image decoder's or a WebGL context's with it).
+  const workers = [];
   function decodeHome(buffer) {
     if (typeof Worker === 'undefined' || typeof ImageDecoder === 'undefined' || params.get('decode') === '0')
       return Promise.resolve();
@@ -139,15 +142,13 @@
     let worker;
     try {
       worker = new Worker(URL.createObjectURL(new Blob([DECODER], {type: 'text/javascript'})));
+      workers.push(worker);
     } catch (_) {
       return Promise.resolve();
     }
     return new Promise(resolve => {
       let left = pictures.length;
-      const done = () => {
-        worker.terminate();
-        resolve();
-      };
+      const done = () => resolve();
       worker.onmessage = ({data}) => {
         if (data.pixels) decoded.set(data.path, data);
         if (--left === 0) done();
@@ -187,7 +188,143 @@
     proto.getShaderParameter = function (shader, name) {
       return name === this.COMPILE_STATUS ? true : ask.call(this, shader, name);
     };
+    // SDL checks a framebuffer every time it draws into a texture (the margins' backdrop, ten times a
+    // second), and each check waits for the graphics process to finish everything drawn before it. WebGL
+    // promises the answer for SDL's kind of framebuffer: one colour attachment, level 0 of a texture
+    // made RGBA / UNSIGNED_BYTE with a size, is complete. The page answers that case itself and asks
+    // for any other.
+    const GL = WebGLRenderingContext;
+    const state = new WeakMap();  // per context: the active texture unit, each unit's 2D texture, the framebuffer
+    const stateOf = gl => {
+      let s = state.get(gl);
+      if (!s) state.set(gl, s = {unit: GL.TEXTURE0, textures: new Map(), framebuffer: null});
+      return s;
+    };
+    const rgba = new WeakSet();         // textures whose level 0 is RGBA / UNSIGNED_BYTE with a size
+    const attachments = new WeakMap();  // framebuffer -> {colour: texture or null, other: anything else attached}
+    const wrap = (name, after) => {
+      const original = proto[name];
+      proto[name] = function (...args) {
+        const result = original.apply(this, args);
+        after.call(this, ...args);
+        return result;
+      };
+    };
+    wrap('activeTexture', function (unit) { stateOf(this).unit = unit; });
+    wrap('bindTexture', function (target, texture) {
+      if (target === GL.TEXTURE_2D) stateOf(this).textures.set(stateOf(this).unit, texture);
+    });
+    wrap('texImage2D', function (target, level, internalFormat, ...rest) {
+      if (target !== GL.TEXTURE_2D || level !== 0) return;
+      const texture = stateOf(this).textures.get(stateOf(this).unit);
+      if (!texture) return;
+      const [width, height, , format, type] = rest;
+      const s = stateOf(this);
+      if (!s.maxSize) s.maxSize = this.getParameter(GL.MAX_TEXTURE_SIZE);  // a limit, known without a wait
+      if (rest.length >= 6 && internalFormat === GL.RGBA && format === GL.RGBA && type === GL.UNSIGNED_BYTE &&
+          width > 0 && height > 0 && width <= s.maxSize && height <= s.maxSize) rgba.add(texture);
+      else rgba.delete(texture);
+    });
+    wrap('copyTexImage2D', function () { rgba.delete(stateOf(this).textures.get(stateOf(this).unit) || {}); });
+    wrap('deleteTexture', function (texture) { if (texture) rgba.delete(texture); });
+    wrap('bindFramebuffer', function (target, framebuffer) { stateOf(this).framebuffer = framebuffer; });
+    const attached = gl => {
+      const framebuffer = stateOf(gl).framebuffer;
+      if (!framebuffer) return null;
+      let a = attachments.get(framebuffer);
+      if (!a) attachments.set(framebuffer, a = {colour: null, other: false});
+      return a;
+    };
+    wrap('framebufferTexture2D', function (target, attachment, textarget, texture, level) {
+      const a = attached(this);
+      if (!a) return;
+      if (attachment !== GL.COLOR_ATTACHMENT0) a.other = a.other || Boolean(texture);
+      else a.colour = textarget === GL.TEXTURE_2D && level === 0 ? texture : undefined;
+    });
+    wrap('framebufferRenderbuffer', function (target, attachment, renderbufferTarget, renderbuffer) {
+      const a = attached(this);
+      if (!a) return;
+      if (attachment === GL.COLOR_ATTACHMENT0) a.colour = undefined;
+      else a.other = a.other || Boolean(renderbuffer);
+    });
+    const check = proto.checkFramebufferStatus;
+    proto.checkFramebufferStatus = function (target) {
+      const framebuffer = stateOf(this).framebuffer, a = framebuffer && attachments.get(framebuffer);
+      if (a && !a.other && a.colour && rgba.has(a.colour) && !this.isContextLost()) return this.FRAMEBUFFER_COMPLETE;
+      return check.call(this, target);
+    };
   }
+
+  // The graphics process makes its first WebGL context far more slowly than any later one (it starts its
+  // GL driver then: half a second on a machine without a GPU), and the page's main thread would wait for
+  // all of it. A worker makes a throwaway context while the game downloads, and the game starts after
+  // that; its own context, made in a task of its own, then costs a few milliseconds. Its attributes are
+  // the ones SDL asks for (hosts/web/main.cpp): a canvas hands back the context it has, whatever a later
+  // call asks.
+  const CONTEXT = {alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true,
+                   preserveDrawingBuffer: false};
+  const WARM = `'use strict';
+    onmessage = ({data}) => {
+      const gl = new OffscreenCanvas(1, 1).getContext('webgl', data);
+      if (gl) {
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        gl.finish();
+        const lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+      }
+      postMessage(0);
+    };`;
+  const WARM_WAIT_MS = 3000;  // a worker that never answers holds the game back no longer
+  function warmGraphics() {
+    if (!window.WebGLRenderingContext || typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined')
+      return Promise.resolve();
+    return new Promise(resolve => {
+      let worker;
+      const done = () => resolve();
+      try {
+        worker = new Worker(URL.createObjectURL(new Blob([WARM], {type: 'text/javascript'})));
+        workers.push(worker);
+      } catch (_) {
+        done();
+        return;
+      }
+      worker.onmessage = worker.onerror = done;
+      worker.postMessage(CONTEXT);
+      setTimeout(done, WARM_WAIT_MS);
+    });
+  }
+  const graphicsWarm = warmGraphics();
+  function makeContext(canvas) {
+    if (!window.WebGLRenderingContext) return;
+    try {
+      canvas.getContext('webgl', CONTEXT);
+    } catch (_) { /* SDL tries again, and draws in software if it must */ }
+  }
+
+  // Calls `next` once the graphics process has done all the drawing work asked of it so far, so that the
+  // next call that waits for an answer from it (a program's link) does not wait behind that work too. A
+  // timer query's result is there once the work before it is done, and asking whether it is there never
+  // waits; without timer queries, a frame's time is given instead.
+  const IDLE_POLL_MS = 4, IDLE_MAX_MS = 50, IDLE_FALLBACK_MS = 16;
+  window.belladoraAfterGraphics = next => {
+    const gl = window.Module && Module.canvas && Module.canvas.getContext('webgl');
+    const ext = gl && gl.getExtension('EXT_disjoint_timer_query');
+    if (!ext) return setTimeout(next, IDLE_FALLBACK_MS);
+    const query = ext.createQueryEXT();
+    ext.beginQueryEXT(ext.TIME_ELAPSED_EXT, query);
+    ext.endQueryEXT(ext.TIME_ELAPSED_EXT);
+    gl.flush();
+    const started = performance.now();
+    const poll = () => {
+      if (ext.getQueryObjectEXT(query, ext.QUERY_RESULT_AVAILABLE_EXT) || performance.now() - started > IDLE_MAX_MS) {
+        ext.deleteQueryEXT(query);
+        next();
+      } else {
+        setTimeout(poll, IDLE_POLL_MS);
+      }
+    };
+    setTimeout(poll, IDLE_POLL_MS);
+  };
 
   // Called by page.js on the Module it hands to belladora.js.
   window.belladoraLoader = {
@@ -209,6 +346,10 @@
         home.then(buffer => Promise.all([install(config.packs[0], buffer), homeDecoded])).then(() => {
           Module.removeRunDependency('pack-home');
         }).catch(e => fail('cannot load the home screen: ' + e.message));
+        Module.addRunDependency('graphics');
+        graphicsWarm.then(() => Module.removeRunDependency('graphics'));
+        // The game asks for its context in a task of its own, once its window is made (hosts/web/main.cpp).
+        window.belladoraMakeContext = () => makeContext(Module.canvas);
       });
     },
   };

@@ -39,6 +39,18 @@
   };
   window.belladoraScriptDone = () => { window.belladoraScriptFinished = true; };
 
+  // A canvas given its own size again still remakes its drawing buffer, as costly as a new one; SDL sets
+  // the size it was made at each time it makes its window (twice at start-up). Only a new size is set.
+  for (const side of ['width', 'height']) {
+    const own = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, side);
+    if (!own || !own.get || !own.set) continue;
+    Object.defineProperty(canvas, side, {
+      configurable: true,
+      get() { return own.get.call(this); },
+      set(value) { if (own.get.call(this) !== Number(value)) own.set.call(this, value); },
+    });
+  }
+
   // The canvas's drawing buffer follows the viewport at the device's pixel density; the game
   // letterboxes its 3:4 picture inside.
   function fitCanvas() {

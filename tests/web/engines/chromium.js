@@ -20,11 +20,12 @@ function executable() {
 }
 
 // Sound waits for a gesture, as on a phone: a test of the audio unlock is honest only then.
-// {webgl: false}: a browser that has WebGL switched off.
-async function launch({webgl = true} = {}) {
+// {webgl: false}: a browser that has WebGL switched off. {gpu: true}: compositing in the GPU process, as
+// Chromium started by Lighthouse composites (the tests' software compositing reads every picture back).
+async function launch({webgl = true, gpu = false} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'belladora-chromium-'));
   const args = ['--headless', '--mute-audio', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                ...(gpu ? [] : ['--disable-gpu']), '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--autoplay-policy=document-user-activation-required',
                 `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
