@@ -1,6 +1,8 @@
 // The trace's JSON lines: one a record, each opening with the frame it happened in.
 #include "host/trace_writer.h"
 
+#include <charconv>
+
 #include "host/frame_clock.h"
 
 namespace host {
@@ -54,13 +56,40 @@ void TraceWriter::open(JsonLine& line, std::string_view kind, uint64_t frame) {
 
 void TraceWriter::openLine(uint64_t frame) {
     line_.clear();
-    if (opening_.empty() || frame != frame_) {
-        openFrame(line_, frame);
-        opening_ = line_.view();
-        frame_ = frame;
+    if (opening_.empty() || frame != frame_) openingOf(frame);
+    line_.raw(opening_, true);
+}
+
+void TraceWriter::openingOf(uint64_t frame) {
+    // The same text as openFrame(). Frames follow one another: the number's digits are counted up in
+    // place rather than written again.
+    constexpr std::string_view kFrameKey = "{\"f\":", kTimeKey = ",\"t\":";
+    if (!opening_.empty() && frame == frame_ + 1 && frame < (uint64_t(1) << 62)) {
+        opening_.resize(kFrameKey.size() + frameDigits_);
+        size_t i = opening_.size();
+        while (i > kFrameKey.size() && opening_[i - 1] == '9') opening_[--i] = '0';
+        if (i == kFrameKey.size()) {
+            opening_.insert(i, 1, '1');
+            ++frameDigits_;
+        } else {
+            ++opening_[i - 1];
+        }
     } else {
-        line_.raw(opening_, true);
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, int64_t(frame)).ptr;
+        opening_.assign(kFrameKey).append(digits, size_t(end - digits));
+        frameDigits_ = size_t(end - digits);
     }
+    opening_.append(kTimeKey);
+    char buf[24];
+    if (const std::string_view t = hundredthsText(frame, buf); !t.empty()) {
+        opening_.append(t);
+    } else {
+        time_.clear();
+        time_.value(double(frame) / kFramesPerSecond);
+        opening_.append(time_.view());
+    }
+    frame_ = frame;
 }
 
 std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {

@@ -39,10 +39,14 @@ private:
         std::string text;
     };
     void openLine(uint64_t frame);
+    // Makes opening_ that of `frame`.
+    void openingOf(uint64_t frame);
 
     JsonLine line_;
     uint64_t frame_ = 0;
-    std::string opening_;  // {"f":N,"t":T of frame_, or empty
+    std::string opening_;     // {"f":N,"t":T of frame_, or empty
+    size_t frameDigits_ = 0;  // how many characters N takes in opening_
+    JsonLine time_;           // T when it takes the general number form
     std::array<Written, 256> written_;
 };
 
