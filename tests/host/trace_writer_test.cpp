@@ -180,7 +180,7 @@ TEST(TraceText, EveryFramesTimeIsTheShortestFormOfItsSeconds) {
     // a further digit, and starts again from the number after a jump either way.
     host::TraceWriter writer;
     const engine::Record ad("ad");
-    for (const auto [from, to] : {std::pair<uint64_t, uint64_t>{0, 10010}, {999990, 1000010}, {95, 105}})
+    for (const auto& [from, to] : {std::pair<uint64_t, uint64_t>{0, 10010}, {999990, 1000010}, {95, 105}})
         for (uint64_t f = from; f < to; ++f) ASSERT_EQ(writer.line(ad, f), host::traceLine(ad, f)) << f;
 }
 
