@@ -2,6 +2,7 @@
 #include "host/trace_writer.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "host/frame_clock.h"
 
@@ -56,39 +57,40 @@ void TraceWriter::open(JsonLine& line, std::string_view kind, uint64_t frame) {
 
 void TraceWriter::openLine(uint64_t frame) {
     line_.clear();
-    if (opening_.empty() || frame != frame_) openingOf(frame);
-    line_.raw(opening_, true);
+    if (openingLen_ == 0 || frame != frame_) openingOf(frame);
+    line_.raw({opening_, openingLen_}, true);
 }
 
 void TraceWriter::openingOf(uint64_t frame) {
     // The same text as openFrame(). Frames follow one another: the number's digits are counted up in
     // place rather than written again.
     constexpr std::string_view kFrameKey = "{\"f\":", kTimeKey = ",\"t\":";
-    if (!opening_.empty() && frame == frame_ + 1 && frame < (uint64_t(1) << 62)) {
-        opening_.resize(kFrameKey.size() + frameDigits_);
-        size_t i = opening_.size();
-        while (i > kFrameKey.size() && opening_[i - 1] == '9') opening_[--i] = '0';
-        if (i == kFrameKey.size()) {
-            opening_.insert(i, 1, '1');
-            ++frameDigits_;
+    char* const digits = opening_ + kFrameKey.size();
+    if (openingLen_ != 0 && frame == frame_ + 1 && frame < (uint64_t(1) << 62)) {
+        size_t i = frameDigits_;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {  // 99 became 00: one digit more, 100
+            digits[0] = '1';
+            digits[frameDigits_++] = '0';
         } else {
-            ++opening_[i - 1];
+            ++digits[i - 1];
         }
     } else {
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, int64_t(frame)).ptr;
-        opening_.assign(kFrameKey).append(digits, size_t(end - digits));
-        frameDigits_ = size_t(end - digits);
+        std::memcpy(opening_, kFrameKey.data(), kFrameKey.size());
+        frameDigits_ = size_t(std::to_chars(digits, digits + 24, int64_t(frame)).ptr - digits);
     }
-    opening_.append(kTimeKey);
+    char* p = digits + frameDigits_;
+    std::memcpy(p, kTimeKey.data(), kTimeKey.size());
+    p += kTimeKey.size();
     char buf[24];
-    if (const std::string_view t = hundredthsText(frame, buf); !t.empty()) {
-        opening_.append(t);
-    } else {
+    std::string_view t = hundredthsText(frame, buf);
+    if (t.empty()) {
         time_.clear();
         time_.value(double(frame) / kFramesPerSecond);
-        opening_.append(time_.view());
+        t = time_.view();
     }
+    std::memcpy(p, t.data(), t.size());
+    openingLen_ = size_t(p + t.size() - opening_);
     frame_ = frame;
 }
 
@@ -113,8 +115,8 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
 bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, std::string& out) {
     const Written& kept = written_[r.keptAs % written_.size()];
     if (!r.keptAs || kept.keptAs != r.keptAs) return false;
-    if (opening_.empty() || frame != frame_) openLine(frame);
-    out.append(opening_).append(kept.text).push_back('\n');
+    if (openingLen_ == 0 || frame != frame_) openingOf(frame);
+    out.append(opening_, openingLen_).append(kept.text).push_back('\n');
     return true;
 }
 

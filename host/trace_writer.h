@@ -44,8 +44,11 @@ private:
 
     JsonLine line_;
     uint64_t frame_ = 0;
-    std::string opening_;     // {"f":N,"t":T of frame_, or empty
-    size_t frameDigits_ = 0;  // how many characters N takes in opening_
+    // {"f":N,"t":T of frame_ (its first openingLen_ characters; none before the first line): N has 20
+    // characters at most, T (a number's text) 32.
+    char opening_[64];
+    size_t openingLen_ = 0;
+    size_t frameDigits_ = 0;  // how many characters N takes
     JsonLine time_;           // T when it takes the general number form
     std::array<Written, 256> written_;
 };
