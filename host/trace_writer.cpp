@@ -98,7 +98,7 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     openLine(frame);
     Written* kept = r.keptAs ? &written_[r.keptAs % written_.size()] : nullptr;
     if (kept && kept->keptAs == r.keptAs) {
-        line_.raw(kept->text, false);
+        line_.raw(std::string_view(kept->text).substr(0, kept->text.size() - 1), false);
         return line_.view();
     }
     const size_t opened = line_.view().size();
@@ -107,7 +107,7 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     line_.endObject();
     if (kept) {
         kept->keptAs = r.keptAs;
-        kept->text.assign(line_.view().substr(opened));
+        kept->text.assign(line_.view().substr(opened)).push_back('\n');
     }
     return line_.view();
 }
@@ -116,7 +116,7 @@ bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, std::strin
     const Written& kept = written_[r.keptAs % written_.size()];
     if (!r.keptAs || kept.keptAs != r.keptAs) return false;
     if (openingLen_ == 0 || frame != frame_) openingOf(frame);
-    out.append(opening_, openingLen_).append(kept.text).push_back('\n');
+    out.append(opening_, openingLen_).append(kept.text);
     return true;
 }
 

@@ -36,7 +36,7 @@ private:
     // place for each keptAs modulo the table's size; a record that finds another there is formatted again.
     struct Written {
         uint64_t keptAs = 0;
-        std::string text;
+        std::string text;  // with the line's newline
     };
     void openLine(uint64_t frame);
     // Makes opening_ that of `frame`.
