@@ -112,7 +112,7 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldedRegister(uint32_t reg, c
 // The same steps in the three-operand encoding: no copy of a register before each multiply, and the data
 // added straight from memory, nearly halving the instructions of an image's check.
 __attribute__((target("avx,pclmul,sse4.1"))) uint32_t foldedRegisterVex(uint32_t reg, const uint8_t* p,
-                                                                       size_t size) {
+                                                                        size_t size) {
     return foldRegister(reg, p, size);
 }
 
