@@ -22,7 +22,9 @@ std::string assetNameProblem(const std::string& name) {
     if (name.empty()) return "an empty name";
     if (name.front() == '/' || name.front() == '\\') return "an absolute name";
     if (name.find('\0') != std::string::npos) return "a name with a NUL byte";
-    // Every sprite's first image passes here: one walk over the characters, no search per separator.
+    // Every sprite's first image passes here. Only a name with two dots together can hold a part "..":
+    // the others need no walk over their characters.
+    if (name.find("..") == std::string::npos) return {};
     size_t start = 0;
     for (size_t i = 0; i <= name.size(); ++i) {
         if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;

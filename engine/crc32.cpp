@@ -58,18 +58,24 @@ constexpr uint64_t kFold128[2] = {fold(128 + 32), fold(128 - 32)};
 constexpr uint64_t kFold64 = fold(64);
 constexpr uint64_t kBarrett[2] = {reflect(kPolynomial, 33), reflect(quotientOfX64(), 33)};
 
-__m128i pair(const uint64_t (&v)[2]) { return _mm_set_epi64x(int64_t(v[1]), int64_t(v[0])); }
+// The helpers are inlined into each of the two versions below and take on its instruction set.
+#define BELLADORA_FOLD_INLINE __attribute__((target("pclmul,sse4.1"), always_inline)) inline
 
-__m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+BELLADORA_FOLD_INLINE __m128i pair(const uint64_t (&v)[2]) {
+    return _mm_set_epi64x(int64_t(v[1]), int64_t(v[0]));
+}
+
+BELLADORA_FOLD_INLINE __m128i load(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
 // a * k over the low halves plus a * k over the high halves: `a` carried forward and ready to add.
-__attribute__((target("pclmul,sse4.1"))) __m128i carry(__m128i a, __m128i k) {
+BELLADORA_FOLD_INLINE __m128i carry(__m128i a, __m128i k) {
     return _mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x00), _mm_clmulepi64_si128(a, k, 0x11));
 }
 
 // The register value (not the inverted crc) after `size` bytes: size is at least 64 and a multiple of 16.
-__attribute__((target("pclmul,sse4.1"))) uint32_t foldedRegister(uint32_t reg, const uint8_t* p,
-                                                                 size_t size) {
+BELLADORA_FOLD_INLINE uint32_t foldRegister(uint32_t reg, const uint8_t* p, size_t size) {
     __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(reg)));
     __m128i x1 = load(p + 16), x2 = load(p + 32), x3 = load(p + 48);
     p += 64;
@@ -98,9 +104,26 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldedRegister(uint32_t reg, c
     return uint32_t(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
 }
 
-bool canFold() {
-    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    return can;
+__attribute__((target("pclmul,sse4.1"))) uint32_t foldedRegister(uint32_t reg, const uint8_t* p,
+                                                                 size_t size) {
+    return foldRegister(reg, p, size);
+}
+
+// The same steps in the three-operand encoding: no copy of a register before each multiply, and the data
+// added straight from memory, nearly halving the instructions of an image's check.
+__attribute__((target("avx,pclmul,sse4.1"))) uint32_t foldedRegisterVex(uint32_t reg, const uint8_t* p,
+                                                                        size_t size) {
+    return foldRegister(reg, p, size);
+}
+
+enum class Folding { None, Sse, Vex };
+
+Folding folding() {
+    static const Folding f = !__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("sse4.1")
+                                 ? Folding::None
+                             : __builtin_cpu_supports("avx") ? Folding::Vex
+                                                             : Folding::Sse;
+    return f;
 }
 
 #endif
@@ -109,9 +132,9 @@ bool canFold() {
 
 uint32_t crc32Of(uint32_t crc, const uint8_t* data, size_t size) {
 #ifdef BELLADORA_FOLDED_CRC
-    if (size >= 64 && canFold()) {
+    if (const Folding f = size >= 64 ? folding() : Folding::None; f != Folding::None) {
         const size_t folded = size & ~size_t(15);
-        crc = ~foldedRegister(~crc, data, folded);
+        crc = ~(f == Folding::Vex ? foldedRegisterVex : foldedRegister)(~crc, data, folded);
         data += folded;
         size -= folded;
     }

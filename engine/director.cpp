@@ -37,7 +37,11 @@ void Director::setAssetRoot(std::string dir) {
 
 std::string Director::assetPath(const std::string& file) const {
     if (assetRoot_.empty()) return file;
-    return assetRoot_ + "/" + file;
+    // Every image, sound and effect loaded asks for its path: one allocation, not one for each part.
+    std::string path;
+    path.reserve(assetRoot_.size() + 1 + file.size());
+    path.append(assetRoot_).append(1, '/').append(file);
+    return path;
 }
 
 void Director::reset() {

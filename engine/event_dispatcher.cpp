@@ -52,12 +52,15 @@ void EventDispatcher::sweep() {
     std::erase_if(keys_, [](const std::unique_ptr<KeyEntry>& e) { return e->dead; });
 }
 
-namespace {
-void collectDrawOrder(const Node& n, std::vector<const Node*>& out) {
+// The nodes with touch listeners, in draw order: only their order among themselves ranks listeners.
+void EventDispatcher::collectListeningNodes(const Node& n, std::vector<const Node*>& out) {
     visitInDrawOrder(
-        n, [&] { out.push_back(&n); }, [&](const Node& child) { collectDrawOrder(child, out); });
+        n,
+        [&] {
+            if (n.listenerCount_ > 0) out.push_back(&n);
+        },
+        [&](const Node& child) { collectListeningNodes(child, out); });
 }
-}  // namespace
 
 std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedTouch() {
     if (ordered_ && orderedVersion_ == graphVersion_) return ordered_;
@@ -65,12 +68,11 @@ std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedTouch() {
     std::vector<const Node*> order;
     Director& d = Director::get();
     for (Scene* s : {d.runningScene(), d.incomingScene()})
-        if (s) collectDrawOrder(*s, order);
+        if (s) collectListeningNodes(*s, order);
     // The node drawn last is asked first; one node's listeners keep the order they were added in. Ranking
     // the nodes once keeps a rebuild linear in nodes and listeners, however many of each there are.
     std::unordered_map<const Node*, size_t> rank;
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i]->listenerCount_ > 0) rank.emplace(order[i], i);
+    for (size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
     std::vector<std::pair<size_t, TouchEntry*>> ranked;
     for (auto& e : touch_) {
         if (e->dead) continue;

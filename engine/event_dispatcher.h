@@ -47,6 +47,7 @@ private:
     // Running nodes' touch entries, the node drawn on top first. A listener may change the graph while a
     // touch walks the order (a new screen), so a change builds a new order and the walk keeps its own.
     std::shared_ptr<const Order> orderedTouch();
+    static void collectListeningNodes(const Node& n, std::vector<const Node*>& out);
     void sweep();
     std::vector<std::unique_ptr<TouchEntry>> touch_;
     std::vector<std::unique_ptr<KeyEntry>> keys_;

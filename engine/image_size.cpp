@@ -91,14 +91,14 @@ bool imageFileSize(const std::string& path, int& width, int& height, std::string
         if (why) *why = problem;
         return false;
     }
-    auto it = known().find(path);
-    if (it == known().end() || it->second.bytes != file.size() ||
-        it->second.modifiedNs != file.modifiedNs()) {
+    // One look-up for a file seen before or not.
+    auto [it, fresh] = known().try_emplace(path);
+    if (fresh || it->second.bytes != file.size() || it->second.modifiedNs != file.modifiedNs()) {
         Known k;
         k.bytes = file.size();
         k.modifiedNs = file.modifiedNs();
         k.ok = measure(file, k.width, k.height, k.why);
-        it = known().insert_or_assign(path, k).first;
+        it->second = std::move(k);
     }
     if (!it->second.ok) {
         if (why) *why = it->second.why;

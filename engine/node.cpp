@@ -63,8 +63,10 @@ void Node::addChildImpl(std::unique_ptr<Node> child, int z) {
     raw->parent_ = this;
     raw->z_ = z;
     raw->arrival_ = nextArrival++;
+    // The newest child goes after every other of its z: appended behind a child of no greater z, the
+    // children stay in order and a scene built front to back never sorts them.
+    if (!children_.empty() && children_.back()->z_ > z) childrenDirty_ = true;
     children_.push_back(std::move(child));
-    childrenDirty_ = true;
     if (running_) raw->onEnter();
     eventDispatcher().graphChanged();
 }
@@ -80,10 +82,24 @@ void Node::removeChild(Node* child) {
 
 void Node::sortChildren() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
+    // No two children arrive together, so every way of sorting gives the same order. A scene is
+    // mostly built in order, with a few children given a lower z than the last: those few are moved
+    // into place one by one; a list out of order throughout is sorted whole.
+    const auto before = [](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
         if (a->z_ != b->z_) return a->z_ < b->z_;
         return a->arrival_ < b->arrival_;
-    });
+    };
+    constexpr int kFewMoves = 8;
+    int moves = 0;
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it == children_.begin() || !before(*it, *(it - 1))) continue;
+        if (++moves > kFewMoves) {
+            std::sort(it, children_.end(), before);
+            std::inplace_merge(children_.begin(), it, children_.end(), before);
+            break;
+        }
+        std::rotate(std::upper_bound(children_.begin(), it, *it, before), it, it + 1);
+    }
     childrenDirty_ = false;
 }
 

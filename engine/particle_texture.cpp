@@ -149,6 +149,18 @@ void resetParticleImageReports() { gReported.clear(); }
 // the (1, 1) and (1, 771) blend functions want. The cache keeps the first texture added under a key, so
 // every effect of one file shares one image; decoding the few embedded bytes again on each creation is
 // cheaper than a second index of the cache.
+namespace {
+
+// The name of an image beside the effect's file, joined as paths join (which also folds a doubled
+// separator). An effect at the top of the pack naming a plain image, as every effect of the game
+// does, needs no path built for each burst of stars.
+std::string besideEffect(const std::string& plistFile, const std::string& name) {
+    if (plistFile.find('/') == std::string::npos && name.find("//") == std::string::npos) return name;
+    return (std::filesystem::path(plistFile).parent_path() / name).generic_string();
+}
+
+}  // namespace
+
 const Texture* loadParticleTexture(const ParticleConfig& config, const std::string& plistFile) {
     Director& director = Director::get();
 
@@ -162,7 +174,7 @@ const Texture* loadParticleTexture(const ParticleConfig& config, const std::stri
                                                                       config.textureFileName + "\" in \"" +
                                                                       plistFile + "\": " + problem);
     } else if (!config.textureFileName.empty()) {
-        named = (std::filesystem::path(plistFile).parent_path() / config.textureFileName).generic_string();
+        named = besideEffect(plistFile, config.textureFileName);
         std::error_code ec;
         if (assetNameProblem(named).empty() &&
             std::filesystem::is_regular_file(director.assetPath(named), ec)) {

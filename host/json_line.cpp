@@ -132,7 +132,7 @@ void JsonLine::number(double v) {
     const float f = float(v);
     const bool wide = double(f) != v;
     // Positions and times nearly always take the exact short path.
-    if (const size_t n = plainDecimal(v, wide, room(32))) {
+    if (const size_t n = plainDecimal(v, wide, room(48))) {
         len_ += n;
         return;
     }

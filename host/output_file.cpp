@@ -98,9 +98,12 @@ protected:
         return traits_type::not_eof(c);
     }
     int sync() override { return flushOut(); }
-    // A long run of text (the simulator hands over 64 KiB at a time) goes out without a copy.
+    // A long run of text (the simulator hands over 64 KiB at a time) goes out without a copy, and so
+    // does a run of a few pages with nothing before it: the simulator flushes after each script line,
+    // and copying that line's text first would gain nothing.
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (size_t(n) < sizeof data_ / 2) return std::streambuf::xsputn(s, n);
+        const size_t direct = pptr() == pbase() ? kDirectBytes : sizeof data_ / 2;
+        if (size_t(n) < direct) return std::streambuf::xsputn(s, n);
         if (flushOut() != 0) return 0;
         error = fd < 0 ? EBADF : writeAll(fd, s, size_t(n));
         return error == 0 ? n : 0;
@@ -119,6 +122,7 @@ private:
         error = writeAll(fd, data_, n);
         return error == 0 ? 0 : -1;
     }
+    static constexpr size_t kDirectBytes = 4096;
     char data_[64 * 1024];
 };
 

@@ -8,6 +8,7 @@
 // product.
 #include "host/plain_decimal.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,10 +38,15 @@ constexpr uint64_t kPow10[] = {1u,
                                1000000000000000000u,
                                10000000000000000000u};
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The four digits of every number below 10000, one after another ("0000", "0001", ...).
+constexpr auto kQuads = [] {
+    std::array<char, 4 * 10000> q{};
+    for (int i = 0; i < 10000; ++i)
+        for (int k = 0, v = i; k < 4; ++k, v /= 10) q[size_t(4 * i + 3 - k)] = char('0' + v % 10);
+    return q;
+}();
+
+void putQuad(char* to, uint32_t v) { std::memcpy(to, &kQuads[4 * v], 4); }
 
 // A value m * 2^-s, 0 < s < 64.
 struct Scaled {
@@ -79,49 +85,45 @@ Fit fits(const Scaled& v, int j, uint64_t& n) {
     return twice < bound || (v.even && twice == bound) ? Fit::Yes : Fit::No;
 }
 
-// n with j of its digits after the point (0.00ddd when it has no more than j).
+// n with j of its digits after the point (0.00ddd when it has no more than j). The digits are made four
+// at a time, and moved in copies of a fixed size into the room the caller leaves.
 size_t writeDigits(char* out, bool negative, uint64_t n, int j) {
-    // The digits, last first, eight at a time in 32 bits.
-    char digits[24];
-    char* const end = digits + sizeof digits;
+    // The digits, last first, end at the middle of the buffer: a fixed copy from any of them stays inside.
+    char digits[48];
+    char* const end = digits + 24;
     char* d = end;
     while (n >= 100000000u) {
-        uint32_t chunk = uint32_t(n % 100000000u);
+        const uint32_t chunk = uint32_t(n % 100000000u);
         n /= 100000000u;
-        for (int i = 0; i < 4; ++i) {
-            d -= 2;
-            std::memcpy(d, kPairs + 2 * (chunk % 100), 2);
-            chunk /= 100;
-        }
+        d -= 8;
+        putQuad(d, chunk / 10000);
+        putQuad(d + 4, chunk % 10000);
     }
     uint32_t rest = uint32_t(n);
-    while (rest >= 100) {
-        d -= 2;
-        std::memcpy(d, kPairs + 2 * (rest % 100), 2);
-        rest /= 100;
+    while (rest >= 10000) {
+        d -= 4;
+        putQuad(d, rest % 10000);
+        rest /= 10000;
     }
-    if (rest >= 10) {
-        d -= 2;
-        std::memcpy(d, kPairs + 2 * rest, 2);
-    } else {
-        *--d = char('0' + rest);
-    }
+    // The last four digits whole; the zeros in front of the first one lie before the text.
+    putQuad(d - 4, rest);
+    d -= rest >= 1000 ? 4 : rest >= 100 ? 3 : rest >= 10 ? 2 : 1;
     const size_t len = size_t(end - d), after = size_t(j);
     char* p = out;
     if (negative) *p++ = '-';
     if (len <= after) {
         *p++ = '0';
         *p++ = '.';
-        std::memset(p, '0', after - len);
+        std::memset(p, '0', 20);
         p += after - len;
-        std::memcpy(p, d, len);
+        std::memcpy(p, d, 24);
         p += len;
     } else {
-        std::memcpy(p, d, len - after);
+        std::memcpy(p, d, 24);
         p += len - after;
         if (after > 0) {
             *p++ = '.';
-            std::memcpy(p, end - after, after);
+            std::memcpy(p, end - after, 24);
             p += after;
         }
     }

@@ -7,7 +7,7 @@
 namespace host {
 
 // Writes the shortest plain decimal that reads back as the same value (as the same float when `wide` is
-// false) into `out` (room for 32 characters) and returns its length; the text is the one the general
+// false) into `out` (room for 48 characters) and returns its length; the text is the one the general
 // shortest form gives. Returns 0, writing nothing useful, for a value it leaves to the general form: zero,
 // magnitudes outside [0.001, 10000) (where the exponent form can be shorter) and exact halfway cases.
 size_t plainDecimal(double v, bool wide, char* out);

@@ -1,6 +1,9 @@
 // The trace's JSON lines: one a record, each opening with the frame it happened in.
 #include "host/trace_writer.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "host/frame_clock.h"
 
 namespace host {
@@ -54,20 +57,48 @@ void TraceWriter::open(JsonLine& line, std::string_view kind, uint64_t frame) {
 
 void TraceWriter::openLine(uint64_t frame) {
     line_.clear();
-    if (opening_.empty() || frame != frame_) {
-        openFrame(line_, frame);
-        opening_ = line_.view();
-        frame_ = frame;
+    if (openingLen_ == 0 || frame != frame_) openingOf(frame);
+    line_.raw({opening_, openingLen_}, true);
+}
+
+void TraceWriter::openingOf(uint64_t frame) {
+    // The same text as openFrame(). Frames follow one another: the number's digits are counted up in
+    // place rather than written again.
+    constexpr std::string_view kFrameKey = "{\"f\":", kTimeKey = ",\"t\":";
+    char* const digits = opening_ + kFrameKey.size();
+    if (openingLen_ != 0 && frame == frame_ + 1 && frame < (uint64_t(1) << 62)) {
+        size_t i = frameDigits_;
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {  // 99 became 00: one digit more, 100
+            digits[0] = '1';
+            digits[frameDigits_++] = '0';
+        } else {
+            ++digits[i - 1];
+        }
     } else {
-        line_.raw(opening_, true);
+        std::memcpy(opening_, kFrameKey.data(), kFrameKey.size());
+        frameDigits_ = size_t(std::to_chars(digits, digits + 24, int64_t(frame)).ptr - digits);
     }
+    char* p = digits + frameDigits_;
+    std::memcpy(p, kTimeKey.data(), kTimeKey.size());
+    p += kTimeKey.size();
+    char buf[24];
+    std::string_view t = hundredthsText(frame, buf);
+    if (t.empty()) {
+        time_.clear();
+        time_.value(double(frame) / kFramesPerSecond);
+        t = time_.view();
+    }
+    std::memcpy(p, t.data(), t.size());
+    openingLen_ = size_t(p + t.size() - opening_);
+    frame_ = frame;
 }
 
 std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     openLine(frame);
     Written* kept = r.keptAs ? &written_[r.keptAs % written_.size()] : nullptr;
     if (kept && kept->keptAs == r.keptAs) {
-        line_.raw(kept->text, false);
+        line_.raw(std::string_view(kept->text).substr(0, kept->text.size() - 1), false);
         return line_.view();
     }
     const size_t opened = line_.view().size();
@@ -76,7 +107,7 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     line_.endObject();
     if (kept) {
         kept->keptAs = r.keptAs;
-        kept->text.assign(line_.view().substr(opened));
+        kept->text.assign(line_.view().substr(opened)).push_back('\n');
     }
     return line_.view();
 }
@@ -84,8 +115,8 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
 bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, std::string& out) {
     const Written& kept = written_[r.keptAs % written_.size()];
     if (!r.keptAs || kept.keptAs != r.keptAs) return false;
-    if (opening_.empty() || frame != frame_) openLine(frame);
-    out.append(opening_).append(kept.text).push_back('\n');
+    if (openingLen_ == 0 || frame != frame_) openingOf(frame);
+    out.append(opening_, openingLen_).append(kept.text);
     return true;
 }
 

@@ -36,13 +36,20 @@ private:
     // place for each keptAs modulo the table's size; a record that finds another there is formatted again.
     struct Written {
         uint64_t keptAs = 0;
-        std::string text;
+        std::string text;  // with the line's newline
     };
     void openLine(uint64_t frame);
+    // Makes opening_ that of `frame`.
+    void openingOf(uint64_t frame);
 
     JsonLine line_;
     uint64_t frame_ = 0;
-    std::string opening_;  // {"f":N,"t":T of frame_, or empty
+    // {"f":N,"t":T of frame_ (its first openingLen_ characters; none before the first line): N has 20
+    // characters at most, T (a number's text) 32.
+    char opening_[64];
+    size_t openingLen_ = 0;
+    size_t frameDigits_ = 0;  // how many characters N takes
+    JsonLine time_;           // T when it takes the general number form
     std::array<Written, 256> written_;
 };
 

@@ -1,16 +1,24 @@
 // The look catalogue's rows. The first nine are the makeup stage's, the rest the dress-up wardrobe's.
 #include "game/common/look_catalogue.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 #include "game/common/look_registry.h"
 
 namespace game {
 
 std::string itemFile(const char* prefix, int item) {
+    // Two digits at least ("07"), like %02d: a catalogue names hundreds of these as a stage is built.
     char number[16];
-    std::snprintf(number, sizeof number, "%02d", item);
-    return std::string(prefix) + number + ".png";
+    char* end = number;
+    if (item >= 0 && item < 10) *end++ = '0';
+    end = std::to_chars(end, number + sizeof number, item).ptr;
+    const std::string_view head(prefix);
+    std::string file;
+    file.reserve(head.size() + size_t(end - number) + 4);
+    file.append(head).append(number, size_t(end - number)).append(".png");
+    return file;
 }
 
 namespace {

@@ -1,5 +1,8 @@
 // Drawing order, bounding boxes, hit-test geometry and the texture cache.
+#include <algorithm>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/sprite.h"
 #include "engine_fixture.h"
@@ -24,6 +27,33 @@ TEST_F(SceneGraphTest, ChildrenDrawByZThenArrival) {
     order.clear();
     for (auto& ch : root->children()) order.push_back(ch.get());
     EXPECT_EQ(order, (std::vector<Node*>{d, a, c, b}));
+}
+
+// A scene built in order, one with a few children out of place and one out of order throughout all
+// draw as sorting by z, then arrival, would have them.
+TEST_F(SceneGraphTest, ChildrenAddedInAnyOrderDrawByZThenArrival) {
+    const std::vector<std::vector<int>> layouts = {
+        {0, 0, 1, 1, 2, 5},
+        {0, 1, 2, -1, 3, 4, 0, 5},
+        {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, 3, 3},
+        {1, -3, 4, 0, 0, 2, -1, 5, 1, 1, -2, 3, 0, 2, -4, 6, 0},
+    };
+    for (const auto& zs : layouts) {
+        auto root = Node::create();
+        std::vector<std::pair<int, Node*>> expected;
+        for (size_t i = 0; i < zs.size(); ++i) {
+            expected.emplace_back(zs[i], root->addChild(Node::create(), zs[i]));
+            if (i == zs.size() / 2) root->children();  // drawn once half built
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Node*> want, got;
+        for (auto& [z, n] : expected) want.push_back(n);
+        for (auto& ch : root->children()) got.push_back(ch.get());
+        EXPECT_EQ(got, want) << zs.size();
+        EXPECT_EQ(root->childrenBehind(),
+                  size_t(std::count_if(zs.begin(), zs.end(), [](int z) { return z < 0; })));
+    }
 }
 
 TEST_F(SceneGraphTest, BoundingBoxFollowsScaleAndRotationButNotVisibility) {

@@ -191,6 +191,23 @@ TEST_F(OutputFiles, AFailedWriteIsSeenAtOnceWithTheSystemsReason) {
     ::close(fds[1]);
 }
 
+// Short pieces are gathered, longer ones may go out at once: the file still holds every piece in the
+// order written.
+TEST_F(OutputFiles, PiecesOfEverySizeReachTheFileInOrder) {
+    host::OutputFile out;
+    std::string error;
+    ASSERT_TRUE(out.open("the trace", at("trace.jsonl"), error)) << error;
+    std::string expected;
+    for (const size_t size : {10u, 5000u, 3u, 4095u, 4096u, 40000u, 1u, 70000u, 7u}) {
+        const std::string piece(size, char('a' + expected.size() % 26));
+        out.stream().write(piece.data(), std::streamsize(piece.size()));
+        expected += piece;
+        if (size == 4096u) out.stream().flush();
+    }
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(readAll(dir_ / "trace.jsonl"), expected);
+}
+
 TEST_F(OutputFiles, AWholeFileReplacesTheTargetAndLeavesNoTemporaryFile) {
     writeAll(dir_ / "shot.png", "old picture");
     // A second name of the old file keeps the old bytes: the new file was put in its place, not written

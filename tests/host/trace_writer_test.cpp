@@ -176,6 +176,12 @@ TEST(TraceText, EveryFramesTimeIsTheShortestFormOfItsSeconds) {
                                      ",\"t\":" + host::formatNumber(double(f) / 60) + ",\"kind\":\"dump\"";
         ASSERT_EQ(line.view(), expected) << f;
     }
+    // A writer going from one frame to the next counts the number up in place, through every carry to
+    // a further digit, and starts again from the number after a jump either way.
+    host::TraceWriter writer;
+    const engine::Record ad("ad");
+    for (const auto& [from, to] : {std::pair<uint64_t, uint64_t>{0, 10010}, {999990, 1000010}, {95, 105}})
+        for (uint64_t f = from; f < to; ++f) ASSERT_EQ(writer.line(ad, f), host::traceLine(ad, f)) << f;
 }
 
 // A long command writes far more than the simulator holds back; the stream still gets every line once, in

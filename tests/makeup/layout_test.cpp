@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/common/look_catalogue.h"
 #include "makeup_support.h"
 
 namespace makeup_test {
@@ -176,3 +177,10 @@ TEST_F(MakeUpLayoutTest, ChromeHoldsBackAndNextBelowRestart) {
 
 }  // namespace
 }  // namespace makeup_test
+
+// Item pictures are numbered with two digits at least, as the pack's files are.
+TEST(MakeUpItemFiles, NumbersTakeTwoDigitsAtLeast) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "x_00.png"}, {7, "x_07.png"}, {10, "x_10.png"}, {123, "x_123.png"}, {-3, "x_-3.png"}};
+    for (const auto& [item, file] : cases) EXPECT_EQ(game::itemFile("x_", item), file) << item;
+}
