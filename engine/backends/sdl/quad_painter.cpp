@@ -602,7 +602,7 @@ bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
     for (int k = 0; k < tiles; ++k)
         if (dirty_.marked(k % columns, k / columns)) pending_.push_back(k);
     chosen_.assign(now, 0);
-    clipped_.assign(now, 0);
+    clipped_.assign(now, Clipped{});
     while (!pending_.empty() && dirty_.share() <= kMostlyChanged) {
         const int k = pending_.back();
         pending_.pop_back();
@@ -611,11 +611,10 @@ bool QuadPainter::findChanges(size_t from, int outputWidth, int outputHeight) {
             if (chosen_[i]) continue;
             chosen_[i] = 1;
             // A still image that can be cut to the tiles spreads no further.
-            SDL_Rect box;
-            if (!changed_[i] && clippable(*inView_[i], box) && stretchedFor(*inView_[i], box)) {
-                clipped_[i] = 1;
+            Clipped& c = clipped_[i];
+            if (!changed_[i] && clippable(*inView_[i], c.box) &&
+                (c.picture = stretchedFor(*inView_[i], c.box)))
                 continue;
-            }
             const Span& t = spans_[i];
             for (int y = t.y0; y <= t.y1; ++y)
                 for (int x = t.x0; x <= t.x1; ++x)
@@ -641,12 +640,10 @@ void QuadPainter::paintChanges(size_t from) {
     toPaint_.clear();
     for (size_t i = from; i < inView_.size(); ++i) {
         if (!chosen_[i]) continue;
-        const DrawQuad& q = *inView_[i];
-        SDL_Rect box;
-        // Made while the tiles were found, so it is there.
-        SDL_Texture* kept = clipped_[i] && clippable(q, box) ? stretchedFor(q, box) : nullptr;
+        // Kept pictures are dropped only after the painting, so the one found with the tiles is there.
+        const auto& [kept, box] = clipped_[i];
         if (!kept) {
-            toPaint_.push_back(&q);
+            toPaint_.push_back(inView_[i]);
             continue;
         }
         drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());

@@ -177,7 +177,14 @@ private:
     std::vector<size_t> firstOfTile_, fill_;
     std::vector<uint32_t> quadsOfTile_;
     std::vector<int> pending_;
-    std::vector<uint8_t> chosen_, changed_, clipped_;
+    std::vector<uint8_t> chosen_, changed_;
+    // For each quad drawn through a kept stretched copy (found with the changed tiles), that copy and
+    // where it lies; no picture for the others.
+    struct Clipped {
+        SDL_Texture* picture = nullptr;
+        SDL_Rect box{};
+    };
+    std::vector<Clipped> clipped_;
     // Still images kept stretched, each with its quad, the placing it was made at and its box.
     struct Stretched {
         DrawQuad quad;
