@@ -141,13 +141,14 @@ bool insideFolder(const std::string& path, std::string& name) {
 
 template <class Buffer>
 bool readBounded(int fd, uintmax_t size, uintmax_t limit, Buffer& out, std::string& why) {
-    out.clear();
     if (size > limit) {
+        out.clear();
         why = "larger than " + byteLimitText(limit);
         return false;
     }
     // The size may change while reading; never more than the limit is kept, and the buffer sized from
-    // the file is not grown (which would briefly hold the file twice) unless the file did grow.
+    // the file is not grown (which would briefly hold the file twice) unless the file did grow. A buffer
+    // that held the file before is read into as it stands: its bytes are all written again.
     out.resize(size_t(size));
     size_t got = 0;
     char probe[4096];
@@ -260,8 +261,11 @@ bool readRegularFile(const std::string& path, uintmax_t limit, std::vector<uint8
 
 bool readRegularFile(const std::string& path, uintmax_t limit, std::string& text, std::string& why) {
     OpenFile file;
-    text.clear();
-    return file.open(path, why) && file.readAll(limit, text, why);
+    if (!file.open(path, why)) {
+        text.clear();
+        return false;
+    }
+    return file.readAll(limit, text, why);
 }
 
 bool readFileBytes(const std::string& path, uintmax_t offset, size_t count, std::vector<uint8_t>& bytes,

@@ -50,11 +50,21 @@ void Node::setContentSize(Size s) {
 }
 void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
 
+// Whether this node or one below it has listeners. The order in which touches reach listeners changes
+// only with the place of a node that has some: a node added, moved or removed with nothing listening
+// under it (an effect, a sprite) leaves that order as it was.
+bool Node::listensInSubtree() const {
+    if (listenerCount_ > 0) return true;
+    for (const auto& c : children_)
+        if (c->listensInSubtree()) return true;
+    return false;
+}
+
 void Node::setLocalZOrder(int z) {
     if (z == z_) return;
     z_ = z;
     if (parent_) parent_->childrenDirty_ = true;
-    eventDispatcher().graphChanged();
+    if (listensInSubtree()) eventDispatcher().graphChanged();
 }
 
 void Node::addChildImpl(std::unique_ptr<Node> child, int z) {
@@ -68,7 +78,7 @@ void Node::addChildImpl(std::unique_ptr<Node> child, int z) {
     if (!children_.empty() && children_.back()->z_ > z) childrenDirty_ = true;
     children_.push_back(std::move(child));
     if (running_) raw->onEnter();
-    eventDispatcher().graphChanged();
+    if (raw->listensInSubtree()) eventDispatcher().graphChanged();
 }
 
 void Node::removeChild(Node* child) {
@@ -76,8 +86,9 @@ void Node::removeChild(Node* child) {
                            [child](const std::unique_ptr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     if (child->running_) child->onExit();
+    const bool listens = child->listensInSubtree();
     children_.erase(it);
-    eventDispatcher().graphChanged();
+    if (listens) eventDispatcher().graphChanged();
 }
 
 void Node::sortChildren() const {
@@ -162,13 +173,13 @@ Rect Node::boundingBox() const {
 void Node::onEnter() {
     running_ = true;
     for (auto& c : children_) c->onEnter();
-    eventDispatcher().graphChanged();
+    if (listenerCount_ > 0) eventDispatcher().graphChanged();
 }
 
 void Node::onExit() {
     running_ = false;
     for (auto& c : children_) c->onExit();
-    eventDispatcher().graphChanged();
+    if (listenerCount_ > 0) eventDispatcher().graphChanged();
 }
 
 Scene* Node::scene() const {

@@ -142,6 +142,7 @@ private:
     bool claimSlowly(ActionProperty p, uint64_t runOrder);
     void addChildImpl(std::unique_ptr<Node> child, int z);
     void sortChildren() const;
+    bool listensInSubtree() const;
 
     // What every frame's actions and every touch read lies in the node's first cache line (nodes are
     // aligned to one), the property deciders in the second, so a node costs a frame or a touch one or two

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <pugixml.hpp>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/asset_file.h"
 #include "engine/director.h"
@@ -19,15 +22,64 @@ namespace engine {
 
 namespace {
 
-using Values = std::unordered_map<std::string, std::string>;
+// A property list's values by key, sorted, each text as the parsed document holds it (alive while it
+// is). A key given twice keeps its last value, as an editor reading the file would.
+class Values {
+public:
+    Values() { entries_.reserve(64); }
+    void add(const char* key, const char* text) { entries_.push_back({key, text}); }
+    void sort() {
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
+    const char* find(std::string_view key) const {
+        auto it = std::upper_bound(entries_.begin(), entries_.end(), key,
+                                   [](std::string_view k, const Entry& e) { return k < e.key; });
+        return it != entries_.begin() && (it - 1)->key == key ? (it - 1)->text : nullptr;
+    }
+
+private:
+    struct Entry {
+        std::string_view key;
+        const char* text;
+    };
+    std::vector<Entry> entries_;
+};
 
 // No effect comes near this magnitude in any value; beyond it the emitter's arithmetic would overflow.
 constexpr double kMaxMagnitude = 1e6;
 
+// The value strtod reads from a text. A plain decimal of at most 15 digits ("120", "-0.35"), as nearly
+// every value of an effect is, is read here: its digits and the power of ten are both exact doubles, so
+// their quotient is the correctly rounded value, strtod's own.
+double readNumber(const char* text) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, after = -1;
+    for (;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            if (++count > 15) return std::strtod(text, nullptr);
+            digits = digits * 10 + uint64_t(*p - '0');
+            if (after >= 0) ++after;
+        } else if (*p == '.' && after < 0) {
+            after = 0;
+        } else {
+            break;
+        }
+    }
+    if (*p != '\0' || count == 0) return std::strtod(text, nullptr);
+    const double d = after > 0 ? double(digits) / kPow10[after] : double(digits);
+    return negative ? -d : d;
+}
+
 double real(const Values& v, const char* key) {
-    auto it = v.find(key);
-    if (it == v.end()) return 0.0;
-    const double d = std::strtod(it->second.c_str(), nullptr);
+    const char* text = v.find(key);
+    if (!text) return 0.0;
+    const double d = readNumber(text);
     if (!std::isfinite(d)) return 0.0;  // "inf", "nan" or past the double range: no value of an effect
     return std::clamp(d, -kMaxMagnitude, kMaxMagnitude);
 }
@@ -72,26 +124,22 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
         return false;
     }
     Values v;
-    std::string key;
-    bool haveKey = false;
+    const char* key = nullptr;
     for (pugi::xml_node n = dict.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element) continue;
-        const std::string tag = n.name();
+        const std::string_view tag = n.name();
         if (tag == "key") {
             key = n.text().as_string();
-            haveKey = true;
             continue;
         }
-        if (!haveKey) {
-            error = "value <" + tag + "> without a key";
+        if (!key) {
+            error = "value <" + std::string(tag) + "> without a key";
             return false;
         }
-        if (tag == "true" || tag == "false")
-            v[key] = tag == "true" ? "1" : "0";
-        else
-            v[key] = n.text().as_string();
-        haveKey = false;
+        v.add(key, tag == "true" ? "1" : tag == "false" ? "0" : n.text().as_string());
+        key = nullptr;
     }
+    v.sort();
     ParticleConfig c;
     c.emitterType = whole(v, "emitterType");
     // Values may be reals ("317.85"): truncated. A pool beyond kMaxParticles would stall the frame loop or
@@ -117,12 +165,18 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
     c.sourcePositiony = num(v, "sourcePositiony");
     c.sourcePositionVariancex = num(v, "sourcePositionVariancex");
     c.sourcePositionVariancey = num(v, "sourcePositionVariancey");
-    const char* channels[4] = {"Red", "Green", "Blue", "Alpha"};
+    const char* const start[4] = {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha"};
+    const char* const startVariance[4] = {"startColorVarianceRed", "startColorVarianceGreen",
+                                          "startColorVarianceBlue", "startColorVarianceAlpha"};
+    const char* const finish[4] = {"finishColorRed", "finishColorGreen", "finishColorBlue",
+                                   "finishColorAlpha"};
+    const char* const finishVariance[4] = {"finishColorVarianceRed", "finishColorVarianceGreen",
+                                           "finishColorVarianceBlue", "finishColorVarianceAlpha"};
     for (int i = 0; i < 4; ++i) {
-        c.startColor[i] = num(v, ("startColor" + std::string(channels[i])).c_str());
-        c.startColorVariance[i] = num(v, ("startColorVariance" + std::string(channels[i])).c_str());
-        c.finishColor[i] = num(v, ("finishColor" + std::string(channels[i])).c_str());
-        c.finishColorVariance[i] = num(v, ("finishColorVariance" + std::string(channels[i])).c_str());
+        c.startColor[i] = num(v, start[i]);
+        c.startColorVariance[i] = num(v, startVariance[i]);
+        c.finishColor[i] = num(v, finish[i]);
+        c.finishColorVariance[i] = num(v, finishVariance[i]);
     }
     c.startParticleSize = num(v, "startParticleSize");
     c.startParticleSizeVariance = num(v, "startParticleSizeVariance");
@@ -140,11 +194,11 @@ bool parseParticleConfig(const std::string& xml, ParticleConfig& out, std::strin
     c.rotatePerSecondVariance = num(v, "rotatePerSecondVariance");
     c.blendFuncSource = whole(v, "blendFuncSource");
     c.blendFuncDestination = whole(v, "blendFuncDestination");
-    if (v.count("textureFileName")) {
-        c.textureFileName = v["textureFileName"];
+    if (const char* name = v.find("textureFileName")) {
+        c.textureFileName = name;
         c.namesTexture = true;
     }
-    if (v.count("textureImageData")) c.textureImageData = v["textureImageData"];
+    if (const char* data = v.find("textureImageData")) c.textureImageData = data;
     // Editors write 1 for files in our y-up orientation and -1 for files made for y-down screens.
     c.yCoordFlipped = num(v, "yCoordFlipped") < 0.0f;
     out = std::move(c);
@@ -173,7 +227,8 @@ std::unordered_map<std::string, KnownEffect>& knownEffects() {
 }
 
 bool loadEffect(const std::string& path, ParticleConfig& out, std::string& error) {
-    std::string text;
+    // Read into the same storage every time: a file read again is compared where it was read before.
+    static std::string& text = *new std::string;  // lives for the process
     if (!readRegularFile(path, kMaxPropertyListBytes, text, error)) return false;
     auto& known = knownEffects();
     auto it = known.find(path);
@@ -182,7 +237,7 @@ bool loadEffect(const std::string& path, ParticleConfig& out, std::string& error
         return true;
     }
     if (!parseParticleConfig(text, out, error)) return false;
-    known.insert_or_assign(path, KnownEffect{std::move(text), out});
+    known.insert_or_assign(path, KnownEffect{text, out});
     return true;
 }
 

@@ -59,13 +59,22 @@ struct Scaled {
 enum class Fit { No, Yes, Tie };
 
 // Whether the nearest decimal with j digits after the point reads back as the value; that decimal's
-// digits in n.
+// digits in n. Narrow: a float's value (m below 2^24, at most 11 digits after the point here), whose
+// product with 10^j fits in 64 bits.
+template <bool Narrow>
 Fit fits(const Scaled& v, int j, uint64_t& n) {
-    using u128 = unsigned __int128;
-    const u128 p = u128(v.m) * kPow10[j];  // v * 10^j, in steps of 2^-s
-    const uint64_t low = uint64_t(p), high = uint64_t(p >> 64);
+    uint64_t low, high;
+    if constexpr (Narrow) {
+        low = v.m * kPow10[j];  // v * 10^j, in steps of 2^-s
+        high = 0;
+    } else {
+        using u128 = unsigned __int128;
+        const u128 p = u128(v.m) * kPow10[j];
+        low = uint64_t(p);
+        high = uint64_t(p >> 64);
+    }
     const uint64_t step = uint64_t(1) << v.s, half = step >> 1, rest = low & (step - 1);
-    n = (high << (64 - v.s)) | (low >> v.s);
+    n = Narrow ? low >> v.s : (high << (64 - v.s)) | (low >> v.s);
     // The neighbours' half-way points lie 10^j / 2 steps away (below a power of two, 10^j / 4): twice
     // (four times) the distance is compared with 10^j, which stays below 2^64 as the steps do.
     const uint64_t bound = kPow10[j];
@@ -130,6 +139,41 @@ size_t writeDigits(char* out, bool negative, uint64_t n, int j) {
     return size_t(p - out);
 }
 
+// The shortest digits of s: the fewest after the point that read back, then writes them.
+template <bool Narrow>
+size_t shortest(const Scaled& s, bool negative, char* out) {
+    // With j digits after the point the candidates are 10^-j apart, and the read-back interval is at
+    // least 0.75 * 2^-s wide: from this j on (19 at most), one always lies inside.
+    const int enough = int(s.s * 0.30103 + 0.125) + 1;
+    // Most values are fractions whose digits run on: one digit fewer fails. Of the rest, most stop one
+    // digit earlier still, and the others are short (a whole number, a time like 0.55): the first j from
+    // 0 up that fits is the answer, as every longer form fits too. A tie fits (a longer form reads back)
+    // but leaves its digits to the general form.
+    uint64_t n = 0, best = 0;
+    int hi = enough;
+    Fit atHi = fits<Narrow>(s, hi, best);
+    if (atHi == Fit::No) return 0;
+    for (int step = 0; step < 2 && hi > 0; ++step) {
+        const Fit fit = fits<Narrow>(s, hi - 1, n);
+        if (fit == Fit::No) break;
+        --hi;
+        best = n;
+        atHi = fit;
+        if (step == 1) {
+            for (int j = 0; j < hi; ++j) {
+                const Fit shorter = fits<Narrow>(s, j, n);
+                if (shorter == Fit::No) continue;
+                hi = j;
+                best = n;
+                atHi = shorter;
+                break;
+            }
+        }
+    }
+    if (atHi == Fit::Tie) return 0;
+    return writeDigits(out, negative, best, hi);
+}
+
 }  // namespace
 
 size_t plainDecimal(double v, bool wide, char* out) {
@@ -152,36 +196,7 @@ size_t plainDecimal(double v, bool wide, char* out) {
     }
     s.even = (s.m & 1) == 0;
     s.narrowBelow = (s.m & (s.m - 1)) == 0;
-    // With j digits after the point the candidates are 10^-j apart, and the read-back interval is at
-    // least 0.75 * 2^-s wide: from this j on (19 at most), one always lies inside.
-    const int enough = int(s.s * 0.30103 + 0.125) + 1;
-    // Most values are fractions whose digits run on: one digit fewer fails. Of the rest, most stop one
-    // digit earlier still, and the others are short (a whole number, a time like 0.55): the first j from
-    // 0 up that fits is the answer, as every longer form fits too. A tie fits (a longer form reads back)
-    // but leaves its digits to the general form.
-    uint64_t n = 0, best = 0;
-    int hi = enough;
-    Fit atHi = fits(s, hi, best);
-    if (atHi == Fit::No) return 0;
-    for (int step = 0; step < 2 && hi > 0; ++step) {
-        const Fit fit = fits(s, hi - 1, n);
-        if (fit == Fit::No) break;
-        --hi;
-        best = n;
-        atHi = fit;
-        if (step == 1) {
-            for (int j = 0; j < hi; ++j) {
-                const Fit shorter = fits(s, j, n);
-                if (shorter == Fit::No) continue;
-                hi = j;
-                best = n;
-                atHi = shorter;
-                break;
-            }
-        }
-    }
-    if (atHi == Fit::Tie) return 0;
-    return writeDigits(out, v < 0, best, hi);
+    return wide ? shortest<false>(s, v < 0, out) : shortest<true>(s, v < 0, out);
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // The trace's JSON lines: one a record, each opening with the frame it happened in.
 #include "host/trace_writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -83,22 +85,63 @@ void TraceWriter::openingOf(uint64_t frame) {
     std::memcpy(p, kTimeKey.data(), kTimeKey.size());
     p += kTimeKey.size();
     char buf[24];
-    std::string_view t = hundredthsText(frame, buf);
-    if (t.empty()) {
-        time_.clear();
-        time_.value(double(frame) / kFramesPerSecond);
-        t = time_.view();
+    const std::string_view t = hundredthsText(frame, buf);
+    if (!t.empty()) {
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    } else {
+        p = writeTime(frame, p);
     }
-    std::memcpy(p, t.data(), t.size());
-    openingLen_ = size_t(p + t.size() - opening_);
+    openingLen_ = size_t(p - opening_);
     frame_ = frame;
+}
+
+// A double from 1 up to 2^53 lies on a grid whose spacing is its binade's and which holds every whole
+// number, so the double nearest s + r / 60 (s whole seconds, 0 < r < 60) is s plus the grid's point
+// nearest r / 60, and the decimals that read back as it are s plus those that read back as that point:
+// its shortest digits after the point are the same for every s of the binade, and are found once.
+char* TraceWriter::writeTime(uint64_t frame, char* to) {
+    const uint64_t seconds = frame / kFramesPerSecond;
+    const int binade = seconds ? std::bit_width(seconds) - 1 : kSecondsBinades;
+    Fraction* fraction = nullptr;
+    if (binade < kSecondsBinades) {
+        if (!fractions_) fractions_ = std::make_unique<Fractions>();
+        fraction = &(*fractions_)[size_t(binade)][frame % kFramesPerSecond];
+        if (fraction->len) {
+            if (seconds != seconds_) {
+                secondsLen_ =
+                    size_t(std::to_chars(secondsText_, secondsText_ + 8, seconds).ptr - secondsText_);
+                seconds_ = seconds;
+            }
+            std::memcpy(to, secondsText_, sizeof secondsText_);
+            to += secondsLen_;
+            std::memcpy(to, fraction->text, sizeof fraction->text);
+            return to + fraction->len;
+        }
+    }
+    time_.clear();
+    time_.value(double(frame) / kFramesPerSecond);
+    const std::string_view general = time_.view();
+    std::memcpy(to, general.data(), general.size());
+    if (fraction) {
+        // Kept only as the plain form of s with its decimals, as it always is from 1 to 10000 seconds.
+        char whole[8];
+        const std::string_view digits(whole, size_t(std::to_chars(whole, whole + 8, seconds).ptr - whole));
+        const std::string_view rest = general.substr(std::min(digits.size(), general.size()));
+        if (general.starts_with(digits) && rest.size() > 1 && rest.size() <= sizeof fraction->text &&
+            rest[0] == '.') {
+            std::memcpy(fraction->text, rest.data(), rest.size());
+            fraction->len = uint8_t(rest.size());
+        }
+    }
+    return to + general.size();
 }
 
 std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     openLine(frame);
     Written* kept = r.keptAs ? &written_[r.keptAs % written_.size()] : nullptr;
     if (kept && kept->keptAs == r.keptAs) {
-        line_.raw(std::string_view(kept->text).substr(0, kept->text.size() - 1), false);
+        line_.raw(std::string_view(kept->text.get(), kept->len - 1), false);
         return line_.view();
     }
     const size_t opened = line_.view().size();
@@ -106,17 +149,33 @@ std::string_view TraceWriter::line(const engine::Record& r, uint64_t frame) {
     for (auto& [k, v] : r.fields) line_.field(k, v);
     line_.endObject();
     if (kept) {
+        const std::string_view text = line_.view().substr(opened);
         kept->keptAs = r.keptAs;
-        kept->text.assign(line_.view().substr(opened)).push_back('\n');
+        kept->len = text.size() + 1;
+        const size_t padded = std::max(4 * kBlock, (kept->len + kBlock - 1) / kBlock * kBlock);
+        kept->text = std::make_unique<char[]>(padded);
+        std::memcpy(kept->text.get(), text.data(), text.size());
+        kept->text[text.size()] = '\n';
     }
     return line_.view();
 }
 
-bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, std::string& out) {
+bool TraceWriter::appendKept(const engine::Record& r, uint64_t frame, TraceBuffer& out) {
     const Written& kept = written_[r.keptAs % written_.size()];
     if (!r.keptAs || kept.keptAs != r.keptAs) return false;
     if (openingLen_ == 0 || frame != frame_) openingOf(frame);
-    out.append(opening_, openingLen_).append(kept.text);
+    // Fixed copies, past what is counted: the room's slack covers the opening's whole buffer and the
+    // text's last block.
+    static_assert(sizeof opening_ <= TraceBuffer::kSlack && 4 * kBlock <= TraceBuffer::kSlack);
+    char* to = out.room(openingLen_ + kept.len);
+    std::memcpy(to, opening_, sizeof opening_);
+    to += openingLen_;
+    if (kept.len <= 4 * kBlock) {
+        std::memcpy(to, kept.text.get(), 4 * kBlock);
+    } else {
+        for (size_t i = 0; i < kept.len; i += kBlock) std::memcpy(to + i, kept.text.get() + i, kBlock);
+    }
+    out.commit(openingLen_ + kept.len);
     return true;
 }
 

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/recorder.h"
 #include "host/json_line.h"
+#include "host/trace_buffer.h"
 
 namespace host {
 
@@ -25,7 +27,7 @@ public:
 
     // Appends the line of a record whose text is kept (engine::Record::keptAs) and a newline to `out`,
     // the same as line() gives; false, appending nothing, when the text is not kept.
-    bool appendKept(const engine::Record& record, uint64_t frame, std::string& out);
+    bool appendKept(const engine::Record& record, uint64_t frame, TraceBuffer& out);
     // The line of a touch's input record (`type` "down", "move" or "up" at design point x, y), the same as
     // the line of that record built in full: a drag sends one every frame.
     std::string_view touchLine(std::string_view type, float x, float y, uint64_t frame);
@@ -36,11 +38,24 @@ private:
     // place for each keptAs modulo the table's size; a record that finds another there is formatted again.
     struct Written {
         uint64_t keptAs = 0;
-        std::string text;  // with the line's newline
+        // With the line's newline, in storage padded to whole blocks of kBlock bytes.
+        std::unique_ptr<char[]> text;
+        size_t len = 0;
     };
+    static constexpr size_t kBlock = 32;
+    // A frame's time from its point on (".0166666666666666"), for one frame of the second and one
+    // binade of whole seconds; empty until first needed.
+    struct Fraction {
+        uint8_t len = 0;
+        char text[23];
+    };
+    static constexpr int kSecondsBinades = 14;  // whole seconds below 2^14, past the plain form's 10000
+    using Fractions = std::array<std::array<Fraction, 60>, kSecondsBinades>;
     void openLine(uint64_t frame);
     // Makes opening_ that of `frame`.
     void openingOf(uint64_t frame);
+    // Writes the time of a frame that is not a whole number of hundredths at `to`; its end.
+    char* writeTime(uint64_t frame, char* to);
 
     JsonLine line_;
     uint64_t frame_ = 0;
@@ -50,6 +65,10 @@ private:
     size_t openingLen_ = 0;
     size_t frameDigits_ = 0;  // how many characters N takes
     JsonLine time_;           // T when it takes the general number form
+    std::unique_ptr<Fractions> fractions_;
+    uint64_t seconds_ = ~uint64_t(0);  // the whole seconds whose digits secondsText_ holds
+    char secondsText_[8];
+    size_t secondsLen_ = 0;
     std::array<Written, 256> written_;
 };
 

@@ -249,13 +249,24 @@ int runScript(CommandLine& cl) {
     const std::string scriptName = cl.script == "-" ? "standard input" : cl.script;
     host::RunFiles files;
     noteInputs(files, cl);
-    // Checked whole first, keeping nothing but whether screenshots are wanted; run from the text after.
+    // Checked whole first, for whether screenshots are wanted and every screenshot's file.
     // Each screenshot's file is checked now too: one that is an input, or a FIFO nobody reads, is found
     // before anything runs.
     int firstScreenshot = 0;
     int shotStatus = 0;
     std::string shotError;
+    // A script of up to kKeptCommands commands is run from what this check made of it; a longer one is
+    // read again from its text as it runs, never held whole.
+    constexpr size_t kKeptCommands = 65536;
+    std::vector<sim::ScriptCommand> commands;
+    bool keptWhole = true;
     if (!sim::checkScript(text, error, [&](const sim::ScriptCommand& c) {
+            if (keptWhole && commands.size() < kKeptCommands) {
+                commands.push_back(c);
+            } else if (keptWhole) {
+                keptWhole = false;
+                std::vector<sim::ScriptCommand>().swap(commands);
+            }
             if (c.kind != sim::ScriptCommand::Kind::Screenshot) return true;
             if (!firstScreenshot) firstScreenshot = c.line;
             if (shotStatus == 0) {
@@ -296,12 +307,18 @@ int runScript(CommandLine& cl) {
     int status = 0;
     try {
         std::vector<sim::ScriptCommand> one(1);
-        std::string checked;  // the text was checked above: nothing new is found
-        sim::checkScript(text, checked, [&](const sim::ScriptCommand& c) {
+        const auto runOne = [&](const sim::ScriptCommand& c) {
             one[0] = c;
             status = simulator->run(one, error);
             return status == 0 && !simulator->ended();
-        });
+        };
+        if (keptWhole) {
+            for (const sim::ScriptCommand& c : commands)
+                if (!runOne(c)) break;
+        } else {
+            std::string checked;  // the text was checked above: nothing new is found
+            sim::checkScript(text, checked, runOne);
+        }
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {

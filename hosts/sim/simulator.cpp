@@ -31,30 +31,35 @@ struct Simulator::Impl : host::TraceSink {
     std::ostream* stream = nullptr;
     std::function<void(const engine::Record&)> observer;
     host::TraceWriter writer;
-    std::string pending;  // lines not yet handed to the stream, each with its newline
+    host::TraceBuffer pending;  // lines not yet handed to the stream, each with its newline
 
     void record(const engine::Record& r, uint64_t frame) override {
         const size_t start = pending.size();
-        if (!writer.appendKept(r, frame, pending)) pending.append(writer.line(r, frame)).push_back('\n');
+        if (!writer.appendKept(r, frame, pending)) {
+            pending.append(writer.line(r, frame));
+            pending.push_back('\n');
+        }
         kept(start);
         if (observer) observer(r);
     }
     void touch(const char* type, float x, float y, uint64_t frame) override {
         if (observer) return TraceSink::touch(type, x, y, frame);  // the observer is shown the record
         const size_t start = pending.size();
-        pending.append(writer.touchLine(type, x, y, frame)).push_back('\n');
+        pending.append(writer.touchLine(type, x, y, frame));
+        pending.push_back('\n');
         kept(start);
     }
     void dump(const std::string& line) override {
         const size_t start = pending.size();
-        pending.append(line).append(1, '\n');
+        pending.append(line);
+        pending.push_back('\n');
         kept(start);
     }
 
     // The line that begins at `start` of the pending text, kept when asked for. Without a stream the
     // pending text has nowhere to go; a long command (frames 1000000) hands it on in pieces.
     void kept(size_t start) {
-        if (keepTrace) lines.emplace_back(pending, start, pending.size() - start - 1);
+        if (keepTrace) lines.emplace_back(pending.view().substr(start, pending.size() - start - 1));
         if (!stream)
             pending.clear();
         else if (pending.size() >= kPendingBytes)

@@ -130,15 +130,16 @@ TEST(TraceText, OneWriterWritesTheLinesOfFreshOnes) {
     for (const auto& [record, frame] : writes) {
         const std::string fresh = host::traceLine(*record, frame);
         // A kept text is appended whole, after the frame's own fields, once the writer has it.
-        std::string appended = "before\n";
+        host::TraceBuffer appended;
+        appended.append("before\n");
         const bool wasKept = writer.appendKept(*record, frame, appended);
-        EXPECT_EQ(appended, wasKept ? "before\n" + fresh + "\n" : "before\n");
+        EXPECT_EQ(appended.view(), wasKept ? "before\n" + fresh + "\n" : "before\n");
         EXPECT_EQ(writer.line(*record, frame), fresh);
         const auto parsed = nlohmann::json::parse(fresh);
         EXPECT_EQ(parsed["f"], frame);
         EXPECT_EQ(parsed["kind"], record->kind);
     }
-    std::string scratch;
+    host::TraceBuffer scratch;
     EXPECT_TRUE(writer.appendKept(kept, 9, scratch));
     EXPECT_FALSE(writer.appendKept(grown, 9, scratch));
     // A touch's line written from its parts is the line of its record, in any frame and after others.
@@ -182,6 +183,18 @@ TEST(TraceText, EveryFramesTimeIsTheShortestFormOfItsSeconds) {
     const engine::Record ad("ad");
     for (const auto& [from, to] : {std::pair<uint64_t, uint64_t>{0, 10010}, {999990, 1000010}, {95, 105}})
         for (uint64_t f = from; f < to; ++f) ASSERT_EQ(writer.line(ad, f), host::traceLine(ad, f)) << f;
+    // A writer keeps the decimals of each frame of a second for each binade of whole seconds: every frame
+    // from the first to past 2^14 seconds, with the plain form's end at 10000 s inside, and a writer that
+    // starts in the middle of a binade.
+    host::TraceWriter all, late;
+    for (uint64_t f = 0; f < (uint64_t(1) << 14) * 60 + 200; ++f) {
+        const std::string time = host::formatNumber(double(f) / 60);
+        const std::string expected = "{\"f\":" + std::to_string(f) + ",\"t\":" + time + ",\"kind\":\"ad\"}";
+        ASSERT_EQ(all.line(ad, f), expected) << f;
+        if (f >= 3000 * 60 + 17) {
+            ASSERT_EQ(late.line(ad, f), expected) << f;
+        }
+    }
 }
 
 // A long command writes far more than the simulator holds back; the stream still gets every line once, in
