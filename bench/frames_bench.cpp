@@ -15,7 +15,8 @@
 // pictures (0: the baseline draws exactly what the engine draws). Where a display exists (DISPLAY), the
 // same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a texture of a hidden window's
 // OpenGL renderer, present and wait for OpenGL to finish each frame. There the game draws whole frames,
-// as the desktop player does into its window (whose back buffer keeps nothing); the rows
+// as the desktop player does into its window (whose back buffer keeps nothing), and only when the
+// picture changed (a picture the same as the last one shown is not drawn again); the rows
 // NAME_opengl_tiles_vs_KIND show what the painter does when its target keeps its pixels (a texture): only
 // the changed tiles painted. The software rows run on one processor (BELLADORA_FRAMES_UNPINNED=1 leaves
 // them where the scheduler puts them).

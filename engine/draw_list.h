@@ -34,6 +34,9 @@ struct DrawList {
     float particleArea = 0;
 };
 
+// The same quads in the same order, to the bit: the same picture.
+bool sameQuads(const DrawList& a, const DrawList& b);
+
 // Appends the visible nodes of a scene in drawing order, with the opacity multiplier `alpha`.
 void appendSceneQuads(const Node& root, DrawList& out, float alpha = 1.0f);
 

@@ -61,13 +61,13 @@ private:
     uint64_t frame_ = 0;
     // {"f":N,"t":T of frame_ (its first openingLen_ characters; none before the first line): N has 20
     // characters at most, T (a number's text) 32.
-    char opening_[64];
+    char opening_[64] = {};
     size_t openingLen_ = 0;
     size_t frameDigits_ = 0;  // how many characters N takes
     JsonLine time_;           // T when it takes the general number form
     std::unique_ptr<Fractions> fractions_;
     uint64_t seconds_ = ~uint64_t(0);  // the whole seconds whose digits secondsText_ holds
-    char secondsText_[8];
+    char secondsText_[8] = {};
     size_t secondsLen_ = 0;
     std::array<Written, 256> written_;
 };

@@ -420,8 +420,7 @@ void Player::drawIfChanged() {
     engine::DrawList list;
     engine::Director::get().buildDrawList(list);
     std::string overlay = overlayState(outlines_, session_.interstitialSecondsLeft());
-    if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && host::sdl::sameQuads(list, drawn_))
-        return;
+    if (!redraw_ && framesDrawn_ > 0 && overlay == drawnOverlay_ && engine::sameQuads(list, drawn_)) return;
     const auto began = Clock::now();
     renderPicture(list);
     const host::PixelRect p = mapping().picture();

@@ -97,7 +97,7 @@ bool Screen::show(double interstitialSecondsLeft, bool standIns) {
     const bool relayout = redraw_ || presented_ == 0 || l.width != shownWidth_ || l.height != shownHeight_ ||
                           !(l.picture == shownPicture_);
     const bool backdropDue = now - backdropAt_ >= kBackdropRefreshMs;
-    if (!relayout && overlay == shownOverlay_ && host::sdl::sameQuads(list, shown_) &&
+    if (!relayout && overlay == shownOverlay_ && engine::sameQuads(list, shown_) &&
         !(backdropStale_ && backdropDue))
         return false;
 

@@ -219,8 +219,17 @@ TEST_F(Painter, BackendUploadsEachImageOnceInTheTargetsFormat) {
     Uint32 format = 0;
     ASSERT_EQ(SDL_QueryTexture(uploaded, &format, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(format, target.format());
-    EXPECT_EQ(backend.framesPresented(), 2u);
+    // The same picture again is not drawn or shown again; a changed one, or one asked to be painted
+    // again, is.
+    EXPECT_EQ(backend.framesPresented(), 1u);
     EXPECT_TRUE(near(target.atView(20, 20), Rgba{0, 0, 255}, 0));
+    backend.painter().repaintAll();
+    backend.present(list);
+    EXPECT_EQ(backend.framesPresented(), 2u);
+    list.quads.pop_back();
+    backend.present(list);
+    EXPECT_EQ(backend.framesPresented(), 3u);
+    EXPECT_TRUE(near(target.atView(50, 20), Rgba{0, 0, 0}, 0));
     engine::Director::get().setBackend(nullptr);
 }
 

@@ -49,6 +49,8 @@ public:
     void touched(const SDL_Rect& r);
     // The next drawFrame paints the whole output (the target lost its pixels: a new window surface).
     void repaintAll() { repaintAll_ = true; }
+    // Whether the host asked for a part or all of the output to be painted again.
+    bool repaintPending() const { return repaintAll_ || !touched_.empty(); }
     // What the last drawFrame painted, in output pixels: to be shown, and nothing else changed.
     const std::vector<SDL_Rect>& lastPainted() const { return painted_; }
     // Whether it painted the whole output.

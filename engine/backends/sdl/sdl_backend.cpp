@@ -95,8 +95,18 @@ void SdlBackend::render(const DrawList& list) {
 }
 
 void SdlBackend::present(const DrawList& list) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (presented_ > 0 && !overlay_ && !painter_.repaintPending() && w == shownWidth_ && h == shownHeight_ &&
+        target == shownTarget_ && sameQuads(list, shown_))
+        return;
     render(list);
     SDL_RenderPresent(renderer_);
+    shown_ = list;
+    shownTarget_ = target;
+    shownWidth_ = w;
+    shownHeight_ = h;
     if (++presented_ == 1 && firstPresent_) firstPresent_();
 }
 

@@ -38,6 +38,8 @@ public:
     AudioBackend& audio() override { return audio_ ? *audio_ : silent_; }
     bool wantsDrawing() const override { return drawing_; }
     // Clears to black, draws the list (see QuadPainter::drawFrame) and the overlay, and shows the picture.
+    // A list the same as the one last shown, onto the same output with no overlay, is neither drawn nor
+    // shown again, as the player does: what is shown is already that picture.
     void present(const DrawList& list) override;
 
     // Draws the list and the overlay into the renderer's picture without showing it (screenshots of
@@ -65,6 +67,9 @@ private:
     std::function<void()> firstPresent_;
     bool drawing_ = true;
     uint64_t presented_ = 0;
+    DrawList shown_;  // the list last shown
+    SDL_Texture* shownTarget_ = nullptr;
+    int shownWidth_ = 0, shownHeight_ = 0;
 };
 
 }  // namespace engine::sdl
