@@ -88,6 +88,37 @@ TEST_F(InputTest, DrawingOrderAndTouchOrderAgreeForNegativeZeroAndPositiveZ) {
     EXPECT_EQ(heard, std::vector<std::string>(bottomToTop.rbegin(), bottomToTop.rend()));
 }
 
+// The order is kept between touches; what moves a listener, or a node above one, changes it, and what
+// adds or removes nodes with nothing listening under them leaves it as it is.
+TEST_F(InputTest, TouchOrderFollowsTheNodesThatListenAsTheGraphChanges) {
+    Node* first = layer->addChild(Node::create(), 0);
+    Node* second = layer->addChild(Node::create(), 1);
+    first->addChild(Node::create())->addTouchListener(logging("a", false));
+    second->addChild(Node::create())->addTouchListener(logging("b", false));
+    auto heard = [&] {
+        log.clear();
+        Director::get().touchBegan({1, 1});
+        Director::get().touchEnded({1, 1});
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(heard(), (Log{"b.began", "a.began"}));
+    first->setLocalZOrder(5);  // neither parent listens itself: its child does
+    EXPECT_EQ(heard(), (Log{"a.began", "b.began"}));
+    Node* effect = layer->addChild(Node::create(), 9);  // nothing listens under it
+    EXPECT_EQ(heard(), (Log{"a.began", "b.began"}));
+    effect->setLocalZOrder(-9);
+    layer->removeChild(effect);
+    EXPECT_EQ(heard(), (Log{"a.began", "b.began"}));
+    // A branch built away from the scene, its listener added before it is attached.
+    auto branch = Node::create();
+    branch->addChild(Node::create())->addTouchListener(logging("c", false));
+    layer->addChild(std::move(branch), 3);
+    EXPECT_EQ(heard(), (Log{"a.began", "c.began", "b.began"}));
+    layer->removeChild(first);
+    EXPECT_EQ(heard(), (Log{"c.began", "b.began"}));
+}
+
 TEST_F(InputTest, SwallowingClaimHidesTheBeginningFromListenersBelow) {
     Node* top = layer->addChild(Node::create(), 1);
     layer->addTouchListener(logging("layer", true));
