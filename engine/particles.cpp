@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <pugixml.hpp>
 #include <set>
@@ -17,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particle_emitter.h"
+#include "engine/short_decimal.h"
 
 namespace engine {
 
@@ -49,37 +51,12 @@ private:
 // No effect comes near this magnitude in any value; beyond it the emitter's arithmetic would overflow.
 constexpr double kMaxMagnitude = 1e6;
 
-// The value strtod reads from a text. A plain decimal of at most 15 digits ("120", "-0.35"), as nearly
-// every value of an effect is, is read here: its digits and the power of ten are both exact doubles, so
-// their quotient is the correctly rounded value, strtod's own.
-double readNumber(const char* text) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    uint64_t digits = 0;
-    int count = 0, after = -1;
-    for (;; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            if (++count > 15) return std::strtod(text, nullptr);
-            digits = digits * 10 + uint64_t(*p - '0');
-            if (after >= 0) ++after;
-        } else if (*p == '.' && after < 0) {
-            after = 0;
-        } else {
-            break;
-        }
-    }
-    if (*p != '\0' || count == 0) return std::strtod(text, nullptr);
-    const double d = after > 0 ? double(digits) / kPow10[after] : double(digits);
-    return negative ? -d : d;
-}
-
 double real(const Values& v, const char* key) {
     const char* text = v.find(key);
     if (!text) return 0.0;
-    const double d = readNumber(text);
+    // Nearly every value of an effect is a short decimal ("120", "-0.35").
+    double d;
+    if (!readShortDecimal(text, text + std::strlen(text), d)) d = std::strtod(text, nullptr);
     if (!std::isfinite(d)) return 0.0;  // "inf", "nan" or past the double range: no value of an effect
     return std::clamp(d, -kMaxMagnitude, kMaxMagnitude);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/asset_file.h"
+#include "engine/short_decimal.h"
 #include "game/common/look_registry.h"
 
 namespace host {
@@ -75,38 +76,14 @@ std::string quoted(std::string_view word) {
 // Touches far outside the 768 x 1024 frame are kept as they come; beyond this they are no input at all.
 constexpr double kMaxCoordinate = 100000;
 
-// Most numbers of a script are short decimals (384, 0.5, -12.25): at most fifteen digits and no
-// exponent. Such a number is its digits as a whole number divided by a power of ten, both exact in a
-// double, and the one division rounds correctly, as strtod does. False for any other word.
-bool shortDecimal(const char* begin, const char* end, double& out) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = begin != end && *begin == '-';
-    if (negative) ++begin;
-    uint64_t digits = 0;
-    int count = 0, after = -1;  // digits after the point, -1 before it
-    for (const char* c = begin; c != end; ++c) {
-        if (*c == '.' && after < 0) {
-            after = 0;
-            continue;
-        }
-        if (*c < '0' || *c > '9' || ++count > 15) return false;
-        digits = digits * 10 + uint64_t(*c - '0');
-        if (after >= 0) ++after;
-    }
-    if (count == 0) return false;
-    const double v = after > 0 ? double(digits) / kPow10[after] : double(digits);
-    out = negative ? -v : v;
-    return true;
-}
-
 // A decimal number, optionally signed, with an optional fraction and exponent; nothing else on the word.
 bool parseNumber(std::string_view word, double& out) {
     const char* begin = word.data();
     const char* end = begin + word.size();
     if (begin != end && *begin == '+') ++begin;
     if (begin == end) return false;
-    if (shortDecimal(begin, end, out)) return true;
+    // Most numbers of a script are short decimals (384, 0.5, -12.25).
+    if (engine::readShortDecimal(begin, end, out)) return true;
     const char first = *begin == '-' ? (begin + 1 < end ? begin[1] : '\0') : *begin;
     if (!(first >= '0' && first <= '9') && first != '.') return false;  // no "inf", "nan" or hex
     // strtod would also take hex digits: only decimal characters reach it.

@@ -30,6 +30,11 @@ public:
         *room(1) = c;
         ++size_;
     }
+    // A line and its newline.
+    void appendLine(std::string_view line) {
+        append(line);
+        push_back('\n');
+    }
     void clear() { size_ = 0; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

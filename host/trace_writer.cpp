@@ -107,12 +107,11 @@ char* TraceWriter::writeTime(uint64_t frame, char* to) {
     if (binade < kSecondsBinades) {
         if (!fractions_) fractions_ = std::make_unique<Fractions>();
         fraction = &(*fractions_)[size_t(binade)][frame % kFramesPerSecond];
+        if (seconds != seconds_) {
+            secondsLen_ = size_t(std::to_chars(secondsText_, secondsText_ + 8, seconds).ptr - secondsText_);
+            seconds_ = seconds;
+        }
         if (fraction->len) {
-            if (seconds != seconds_) {
-                secondsLen_ =
-                    size_t(std::to_chars(secondsText_, secondsText_ + 8, seconds).ptr - secondsText_);
-                seconds_ = seconds;
-            }
             std::memcpy(to, secondsText_, sizeof secondsText_);
             to += secondsLen_;
             std::memcpy(to, fraction->text, sizeof fraction->text);
@@ -125,8 +124,7 @@ char* TraceWriter::writeTime(uint64_t frame, char* to) {
     std::memcpy(to, general.data(), general.size());
     if (fraction) {
         // Kept only as the plain form of s with its decimals, as it always is from 1 to 10000 seconds.
-        char whole[8];
-        const std::string_view digits(whole, size_t(std::to_chars(whole, whole + 8, seconds).ptr - whole));
+        const std::string_view digits(secondsText_, secondsLen_);
         const std::string_view rest = general.substr(std::min(digits.size(), general.size()));
         if (general.starts_with(digits) && rest.size() > 1 && rest.size() <= sizeof fraction->text &&
             rest[0] == '.') {

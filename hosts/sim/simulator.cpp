@@ -35,24 +35,19 @@ struct Simulator::Impl : host::TraceSink {
 
     void record(const engine::Record& r, uint64_t frame) override {
         const size_t start = pending.size();
-        if (!writer.appendKept(r, frame, pending)) {
-            pending.append(writer.line(r, frame));
-            pending.push_back('\n');
-        }
+        if (!writer.appendKept(r, frame, pending)) pending.appendLine(writer.line(r, frame));
         kept(start);
         if (observer) observer(r);
     }
     void touch(const char* type, float x, float y, uint64_t frame) override {
         if (observer) return TraceSink::touch(type, x, y, frame);  // the observer is shown the record
         const size_t start = pending.size();
-        pending.append(writer.touchLine(type, x, y, frame));
-        pending.push_back('\n');
+        pending.appendLine(writer.touchLine(type, x, y, frame));
         kept(start);
     }
     void dump(const std::string& line) override {
         const size_t start = pending.size();
-        pending.append(line);
-        pending.push_back('\n');
+        pending.appendLine(line);
         kept(start);
     }
 
