@@ -54,9 +54,9 @@ struct Painters {
         dirty.setDirtyRects(true);
     }
     // Draws the frame every way; the rows that differ from the reference, either way.
-    int paint(const engine::DrawList& list) {
+    int paint(const engine::DrawList& list, int width = 768, int height = 1024) {
         for (auto* p : {&plain, &cached, &dirty}) {
-            p->drawFrame(list, 768, 1024);
+            p->drawFrame(list, width, height);
             SDL_RenderFlush(p->renderer());
         }
         return std::max(cachedTarget.rowsDifferentFrom(full), dirtyTarget.rowsDifferentFrom(full));
@@ -277,6 +277,71 @@ TEST_F(LayerCacheQuads, ASingleFullScreenBackdropIsKeptAndDrawnRight) {
     int pixels = 0;
     for (const SDL_Rect& r : painters.dirty.lastPainted()) pixels += r.w * r.h;
     EXPECT_LT(pixels, 768 * 1024 / 20) << "only around the star";
+}
+
+// A still panel and a button over it, above a dot that moves: while nothing drawn before them touches
+// them they are kept in a second picture over the backdrop's, and whatever happens to them or to the
+// dot, the picture is the one drawn quad by quad.
+TEST_F(LayerCacheQuads, StillQuadsAboveWhatMovesAreKeptWhileNothingUnderThemTouchesThem) {
+    render_test::writeImage("lift-backdrop.png", 48, 64, {90, 140, 200, 255}, {240, 200, 60, 255});
+    render_test::writeImage("lift-dot.png", 8, 8, {255, 60, 60, 220});
+    render_test::writeImage("lift-panel.png", 32, 8, {250, 250, 250, 150}, {20, 10, 200, 90});
+    render_test::writeImage("lift-button.png", 16, 16, {30, 200, 30, 255}, {200, 30, 200, 120});
+    auto& textures = engine::Director::get().textureCache();
+    engine::DrawList list;
+    list.quads.push_back(quadOver(textures.get("lift-backdrop.png"), 0, 0, 480, 320));
+    list.quads.push_back(quadOver(textures.get("lift-dot.png"), 40, 250, 16, 16));
+    list.quads.push_back(quadOver(textures.get("lift-panel.png"), 0, 0, 480, 60));
+    list.quads.push_back(quadOver(textures.get("lift-button.png"), 380, 10, 60, 40));
+    int moves = 0;
+    auto moveDot = [&] {  // to and fro where it is
+        for (engine::DrawVertex& v : list.quads[1].v) v.x += moves % 2 ? -7.0f : 7.0f;
+        ++moves;
+    };
+    auto dotTo = [&](float y) {
+        list.quads[1].v[0].y = list.quads[1].v[1].y = y;
+        list.quads[1].v[2].y = list.quads[1].v[3].y = y + 16;
+    };
+    Painters painters;
+    // A smaller output, as a host letterboxing the picture has it: a viewport of that size; beside it
+    // each target keeps what it had, black on all three.
+    auto smallerOutput = [&] {
+        const SDL_Rect viewport{0, 0, 700, 900};
+        for (Target* t : {&painters.full, &painters.cachedTarget, &painters.dirtyTarget}) {
+            SDL_FillRect(t->surface, nullptr, SDL_MapRGBA(t->surface->format, 0, 0, 0, 255));
+            SDL_RenderSetViewport(t->renderer, &viewport);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;  // once, before the step's frames
+        bool panelChanges;             // every frame
+        int frames;
+        int lifted;  // quads lifted at the step's end
+    } steps[] = {
+        {"the dot moves above the panel", [] {}, false, 48, 2},
+        {"the dot moves under the panel", [&] { dotTo(20); }, false, 48, 0},
+        {"the dot goes back up", [&] { dotTo(250); }, false, 64, 2},
+        {"the panel fades in and out", [] {}, true, 48, 0},
+        {"the panel stands again", [] {}, false, 96, 2},
+        {"the button is taken away", [&] { list.quads.pop_back(); }, false, 160, 1},
+        {"the output shrinks", smallerOutput, false, 48, 1},
+    };
+    int fades = 0;
+    for (const Step& s : steps) {
+        s.change();
+        for (int f = 0; f < s.frames; ++f) {
+            moveDot();
+            if (s.panelChanges)
+                for (engine::DrawVertex& v : list.quads[2].v) v.a = uint8_t(fades++ % 2 ? 255 : 200);
+            const bool smaller = s.what == std::string("the output shrinks");
+            ASSERT_EQ(painters.paint(list, smaller ? 700 : 768, smaller ? 900 : 1024), 0)
+                << s.what << ", frame " << f;
+        }
+        EXPECT_EQ(painters.cached.lastLiftedQuads(), s.lifted) << s.what;
+        EXPECT_EQ(painters.cached.lastCachedQuads(), 1) << s.what;
+        EXPECT_EQ(painters.dirty.lastLiftedQuads(), 0) << s.what << ": the changed tiles paint them";
+    }
 }
 
 // The host paints over the picture after the painter (the ad stand-ins, the outlines); the next frame

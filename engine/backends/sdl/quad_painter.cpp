@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backends/sdl/lifted_stills.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/log.h"
 
@@ -89,11 +90,11 @@ constexpr float kFarPixels = float(1 << 24);
 constexpr size_t kStretchedBudget = size_t(16) << 20;
 constexpr uint64_t kStretchedFrames = 120;
 
-bool sameQuad(const DrawQuad& a, const DrawQuad& b) {
-    const uint64_t ta = a.texture ? a.texture->id : 0, tb = b.texture ? b.texture->id : 0;
-    const bool pa = a.texture && a.texture->placeholder, pb = b.texture && b.texture->placeholder;
-    return ta == tb && pa == pb && a.blend == b.blend && std::memcmp(a.v, b.v, sizeof a.v) == 0;
-}
+// How often (in frames) the still quads above the moving ones are looked for, and how much longer the
+// wait grows each time a lifted picture stopped fitting soon after it was made.
+constexpr uint64_t kLiftEvery = 16;
+constexpr int kLiftBackOffs = 5;
+constexpr uint64_t kLiftLasting = 256;
 
 bool outsideView(const DrawQuad& q, float width, float height) {
     bool left = true, right = true, below = true, above = true;
@@ -111,7 +112,8 @@ bool outsideView(const DrawQuad& q, float width, float height) {
 QuadPainter::QuadPainter(SDL_Renderer* renderer, Uint32 targetFormat)
     : renderer_(renderer),
       targetFormat_(targetFormatOf(renderer, targetFormat)),
-      textureFormat_(withAlpha(targetFormat_)) {
+      textureFormat_(withAlpha(targetFormat_)),
+      blit_(renderer) {
     for (auto& m : modes_) m = SDL_BLENDMODE_BLEND;
     SDL_RendererInfo info{};
     software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -513,8 +515,10 @@ void QuadPainter::touched(const SDL_Rect& r) {
 }
 
 void QuadPainter::dropCache() {
+    blit_.forget(cache_);
     if (cache_) SDL_DestroyTexture(cache_);
     cache_ = nullptr;
+    dropLifted();
     cached_.clear();
     previous_.clear();
     stillBefore_ = 0;
@@ -523,6 +527,7 @@ void QuadPainter::dropCache() {
 
 bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) {
     if (!cache_ || cacheWidth_ != outputWidth || cacheHeight_ != outputHeight) {
+        blit_.forget(cache_);
         if (cache_) SDL_DestroyTexture(cache_);
         cache_ =
             SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, outputWidth, outputHeight);
@@ -539,7 +544,67 @@ bool QuadPainter::rebuildCache(size_t quads, int outputWidth, int outputHeight) 
     SDL_SetRenderTarget(renderer_, shown);
     cached_.clear();
     for (size_t i = 0; i < quads; ++i) cached_.push_back(*inView_[i]);
+    ++cacheBuilds_;
     return true;
+}
+
+void QuadPainter::dropLifted() {
+    blit_.forget(liftedPicture_);
+    if (liftedPicture_) SDL_DestroyTexture(liftedPicture_);
+    liftedPicture_ = nullptr;
+    lifted_.clear();
+}
+
+bool QuadPainter::paintLifted(int outputWidth, int outputHeight) {
+    int w = 0, h = 0;
+    if (liftedPicture_ && (SDL_QueryTexture(liftedPicture_, nullptr, nullptr, &w, &h) != 0 ||
+                           w != outputWidth || h != outputHeight))
+        dropLifted();
+    if (!liftedPicture_) {
+        liftedPicture_ =
+            SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, outputWidth, outputHeight);
+        if (!liftedPicture_) return false;
+    }
+    SDL_Texture* shown = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, liftedPicture_) != 0) return false;
+    SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+    toPaint_.clear();
+    for (const DrawQuad& q : liftChoice_) toPaint_.push_back(&q);
+    drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());
+    SDL_SetRenderTarget(renderer_, shown);
+    return true;
+}
+
+void QuadPainter::liftStills(size_t from, int outputWidth, int outputHeight) {
+    const auto bounds = [this](const DrawQuad& q) { return boundsOf(q); };
+    // A new picture of the run is a new screen, or a new page of it: start looking afresh.
+    if (liftedOver_ != cacheBuilds_) {
+        lifted_.clear();
+        liftedOver_ = cacheBuilds_;
+        liftBackOff_ = 0;
+        nextLift_ = frame_ + kLiftEvery;
+    }
+    if (!lifted_.empty() && !lifted_.match(inView_, from, bounds, outputWidth, outputHeight, shownLifted_)) {
+        lifted_.clear();
+        liftBackOff_ = frame_ - liftedAt_ > kLiftLasting ? 1 : std::min(liftBackOff_ + 1, kLiftBackOffs);
+        nextLift_ = frame_ + (kLiftEvery << liftBackOff_);
+    }
+    if (frame_ < nextLift_) return;
+    nextLift_ = frame_ + kLiftEvery;
+    const int64_t pixels =
+        lifted_.choose(inView_, from, previous_, bounds, outputWidth, outputHeight, liftChoice_);
+    const bool other = liftChoice_.size() != lifted_.quads().size() ||
+                       !std::equal(liftChoice_.begin(), liftChoice_.end(), lifted_.quads().begin(), sameQuad);
+    if (!other || pixels * kCacheGainShare < int64_t(outputWidth) * outputHeight) return;
+    if (!paintLifted(outputWidth, outputHeight)) {
+        dropLifted();
+        return;
+    }
+    lifted_.take(liftChoice_);
+    liftedAt_ = frame_;
+    // What was chosen fits this frame by the same rule.
+    lifted_.match(inView_, from, bounds, outputWidth, outputHeight, shownLifted_);
 }
 
 SDL_Rect QuadPainter::boundsOf(const DrawQuad& q) const {
@@ -672,7 +737,9 @@ void QuadPainter::paintChanges(size_t from) {
 void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHeight) {
     begin(list, outputWidth, outputHeight);
     lastCached_ = 0;
+    lastLifted_ = 0;
     stretchedCopies_ = 0;
+    blitted_ = false;
     size_t from = 0;
     const bool sized = outputWidth > 0 && outputHeight > 0;
     if (cacheOn_ && sized) {
@@ -705,6 +772,13 @@ void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHei
         }
         from = cache_ ? cached_.size() : 0;
     }
+    // Whole frames only: the changed tiles are restored from the picture of the run alone.
+    const bool lifting = cacheOn_ && !dirtyOn_ && from > 0;
+    if (lifting) {
+        liftStills(from, outputWidth, outputHeight);
+    } else if (liftedPicture_) {
+        dropLifted();
+    }
     const bool partial = dirtyOn_ && sized && !repaintAll_ && outputWidth == dirty_.width() &&
                          outputHeight == dirty_.height() && findChanges(from, outputWidth, outputHeight);
     if (cacheOn_ || dirtyOn_) {
@@ -722,9 +796,21 @@ void QuadPainter::drawFrame(const DrawList& list, int outputWidth, int outputHei
     painted_.assign(1, SDL_Rect{0, 0, outputWidth, outputHeight});
     paintedAll_ = true;
     if (from > 0) {
-        SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, cache_, nullptr, nullptr);
+        SDL_Texture* picture = lifting && !lifted_.empty() ? liftedPicture_ : cache_;
+        blitted_ = blit_.copy(picture, outputWidth, outputHeight);
+        if (!blitted_) {
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
+        }
         ++drawCalls_;
+        if (picture == liftedPicture_) {
+            toPaint_.clear();
+            for (size_t i = from; i < inView_.size(); ++i)
+                if (!shownLifted_[i]) toPaint_.push_back(inView_[i]);
+            lastLifted_ = int(inView_.size() - from - toPaint_.size());
+            drawQuads(toPaint_.data(), toPaint_.data() + toPaint_.size());
+            return;
+        }
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

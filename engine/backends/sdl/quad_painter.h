@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/backends/sdl/dirty_tiles.h"
+#include "engine/backends/sdl/gl_picture_copy.h"
+#include "engine/backends/sdl/lifted_stills.h"
 #include "engine/draw_list.h"
 
 namespace engine::sdl {
@@ -38,6 +40,10 @@ public:
     void setLayerCache(bool on);
     // Quads of the last drawFrame that came from the kept picture.
     int lastCachedQuads() const { return lastCached_; }
+    // Of the quads above that run, those the last drawFrame took from a second kept picture: still ones
+    // that nothing drawn before them touches (see LiftedStills), kept once they cover enough pixels.
+    // Whole frames only: with dirty rectangles on, the changed tiles paint them.
+    int lastLiftedQuads() const { return lastLifted_; }
 
     // Dirty rectangles (off by default), for a target that keeps its pixels from one frame to the next
     // (a software renderer's surface): drawFrame then paints only the tiles where this frame's quads
@@ -65,6 +71,11 @@ public:
     void setStretchedStills(bool on);
     // Pieces of such kept images the last drawFrame copied.
     int lastStretchedCopies() const { return stretchedCopies_; }
+    // Whether a whole frame's kept picture is copied with an OpenGL framebuffer blit where SDL draws with
+    // desktop OpenGL (on by default; elsewhere it is always drawn as a textured quad).
+    void setBlitCopies(bool on) { blit_.setEnabled(on); }
+    // Whether the last drawFrame copied the kept picture that way.
+    bool lastBlitCopy() const { return blitted_; }
 
     // The renderer's texture for an engine texture, uploaded on first use; a placeholder, or an image
     // that cannot be read back, comes out as magenta and black checks.
@@ -118,6 +129,12 @@ private:
     void drawQuads(const DrawQuad* const* first, const DrawQuad* const* last);
     bool rebuildCache(size_t quads, int outputWidth, int outputHeight);
     void dropCache();
+    // Checks the lifted picture against this frame (the kept run ends at `from`) and now and then looks
+    // for more to lift.
+    void liftStills(size_t from, int outputWidth, int outputHeight);
+    // The kept run's picture with the chosen quads drawn over it.
+    bool paintLifted(int outputWidth, int outputHeight);
+    void dropLifted();
     // Output pixels a quad may colour (its bounds, a pixel wider on each side).
     SDL_Rect boundsOf(const DrawQuad& q) const;
     // Whether the quads from `from` on can be painted into the changed tiles only, which it marks.
@@ -161,6 +178,18 @@ private:
     std::vector<DrawQuad> cached_, previous_;
     size_t stillBefore_ = 0;  // how long the still run was a frame ago
     int lastCached_ = 0;
+    uint64_t cacheBuilds_ = 0;  // pictures of the run made so far
+    // The lifted stills: which ones, their picture, the run's picture it was made over, which quads of
+    // this frame it shows, and when to look again.
+    LiftedStills lifted_;
+    SDL_Texture* liftedPicture_ = nullptr;
+    uint64_t liftedOver_ = 0, liftedAt_ = 0, nextLift_ = 0;
+    int liftBackOff_ = 0;
+    std::vector<uint8_t> shownLifted_;
+    std::vector<DrawQuad> liftChoice_;
+    int lastLifted_ = 0;
+    GlPictureCopy blit_;
+    bool blitted_ = false;
     bool opaqueCopies_ = true;
     // Dirty rectangles: on or off, the tiles to paint, whether the target holds the last frame.
     bool dirtyOn_ = false;
