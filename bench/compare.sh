@@ -6,7 +6,8 @@
 #   bench/baseline (its own image loading and drawing, no engine code) in its three kinds (everything
 #   redrawn, the still backdrop cached, only the changed tiles), interleaved, medians (the tiles: means);
 #   with a display (Xvfb on BELLADORA_DISPLAY_NUM, default 99, started when none answers there) the same
-#   on OpenGL against the cached kind (the tiles kind there as a reference);
+#   on OpenGL against the cached kind (the tiles kind there as a reference), with the processor time a
+#   frame cost each process, llvmpipe's threads included (cpu=GAME/PROGRAM ms);
 # - the demo playthrough without screenshots in the simulator: its instructions under callgrind (when
 #   valgrind is installed), against the count recorded for the program before its ad and trace work was
 #   made cheap (bench/demo-instructions-before.txt, from bench/demo-instructions.sh on that tree), and the
@@ -59,32 +60,32 @@ def figure(name, value, target, ok, shown=None):
 frames = {}
 for line in open(os.path.join(work, "frames.txt")):
     parts = line.split()
-    frames[parts[0]] = (float(parts[1]), parts[2], parts[3], float(parts[4]), parts[-1])
+    frames[parts[0]] = (float(parts[1]), parts[2], parts[3], float(parts[4]), parts[-1], parts[-2])
 screens = ["makeup_frame", "spa_busiest_frame", "spa_finger_still_frame", "home_frame"]
 for name in screens:
-    ratio, eng, base, _, diff = frames[name + "_vs_full"]
+    ratio, eng, base, _, diff, cpu = frames[name + "_vs_full"]
     figure(name + "_vs_full_redraw", ratio, "(reference)", diff == "maxdiff=0",
            f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
 for name in screens:
-    ratio, eng, base, _, diff = frames[name + "_vs_cached"]
+    ratio, eng, base, _, diff, cpu = frames[name + "_vs_cached"]
     figure(name + "_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
            f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
 for name in screens:
     if name + "_opengl_vs_cached" not in frames:
         continue
-    ratio, eng, base, _, diff = frames[name + "_opengl_vs_cached"]
+    ratio, eng, base, _, diff, cpu = frames[name + "_opengl_vs_cached"]
     figure(name + "_opengl_vs_cached_backdrop", ratio, "<=1.0x", ratio <= 1.0 and diff == "maxdiff=0",
-           f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
+           f"{ratio:.2f}x({eng}ms/{base}ms,{cpu},{diff})")
 # What the painter does on OpenGL when its target keeps its pixels (a texture, not the player's window):
 # only the changed tiles, beside the cached program and the program that paints tiles too.
 for name in screens:
     for kind, shown in (("cached", "cached_backdrop"), ("tiles", "dirty_tiles")):
         if name + "_opengl_tiles_vs_" + kind not in frames:
             continue
-        ratio, eng, base, _, diff = frames[name + "_opengl_tiles_vs_" + kind]
+        ratio, eng, base, _, diff, cpu = frames[name + "_opengl_tiles_vs_" + kind]
         figure(name + "_opengl_tiles_vs_" + shown, ratio, "(reference)", diff == "maxdiff=0",
                f"{ratio:.2f}x({eng}ms/{base}ms,{diff})")
-_, eng, base, mean_ratio, diff = frames["spa_busiest_frame_vs_tiles"]
+_, eng, base, mean_ratio, diff, _ = frames["spa_busiest_frame_vs_tiles"]
 figure("spa_busiest_frame_vs_dirty_tiles_mean", mean_ratio, "<=1.5x", mean_ratio <= 1.5 and diff == "maxdiff=0",
        f"{mean_ratio:.2f}x(medians {eng}ms/{base}ms,{diff})")
 

@@ -12,11 +12,12 @@
 // batch of each kind of baseline frames of the same pictures on the same 768 x 1024 software target.
 // One line a screen and kind: NAME_vs_KIND RATIO ENGINE_MS BASELINE_MS MEAN_RATIO, the ratio being that
 // of the medians, then the quads and the largest difference of a colour channel between the two last
-// pictures (0: the baseline draws exactly what the engine draws). Where a display exists (DISPLAY), the
-// same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a texture of a hidden window's
-// OpenGL renderer, present and wait for OpenGL to finish each frame. There the game draws whole frames,
-// as the desktop player does into its window (whose back buffer keeps nothing), and only when the
-// picture changed (a picture the same as the last one shown is not drawn again); the rows
+// pictures (0: the baseline draws exactly what the engine draws), with the processor time a frame cost
+// each process (all its threads, so llvmpipe's on OpenGL) between them: cpu=ENGINE/BASELINE ms. Where a
+// display exists (DISPLAY), the same screens again on OpenGL (NAME_opengl_vs_KIND): both sides draw into a
+// texture of a hidden window's OpenGL renderer, present and wait for OpenGL to finish each frame. There the
+// game draws whole frames, as the desktop player does into its window (whose back buffer keeps nothing), and
+// only when the picture changed (a picture the same as the last one shown is not drawn again); the rows
 // NAME_opengl_tiles_vs_KIND show what the painter does when its target keeps its pixels (a texture): only
 // the changed tiles painted. The software rows run on one processor (BELLADORA_FRAMES_UNPINNED=1 leaves
 // them where the scheduler puts them).
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,7 +139,15 @@ public:
         if (!std::fgets(line, sizeof line, out_)) throw std::runtime_error("the baseline program stopped");
         return line;
     }
-    double seconds(int frames) { return std::stod(ask("frames " + std::to_string(frames))); }
+    // The seconds the frames took; adds the processor seconds the program spent meanwhile to `cpu`.
+    double seconds(int frames) {
+        std::istringstream answer(ask("frames " + std::to_string(frames)));
+        double wall = 0, processor = 0;
+        answer >> wall >> processor;
+        cpu += processor;
+        return wall;
+    }
+    double cpu = 0;
 
 private:
     pid_t pid_ = -1;
@@ -226,6 +236,13 @@ struct Screen {
     std::function<void(Game&, int)> frame;  // one frame, the n-th of the run
 };
 
+// Processor seconds of this process so far, every thread (llvmpipe's too).
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -312,7 +329,10 @@ void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl
     engine::Director::get().buildDrawList(first);
     std::vector<double> engineMs;
     std::vector<std::vector<double>> baselineMs(baselines.size());
+    for (auto& b : baselines) b->cpu = 0;
+    double engineCpu = 0;
     for (int r = 0; r < rounds; ++r) {
+        const double cpuStart = processorSeconds();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFramesPerBatch; ++i) {
             screen.frame(game, n++);
@@ -321,6 +341,7 @@ void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl
         engineMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             kFramesPerBatch);
+        engineCpu += processorSeconds() - cpuStart;
         const int frames = r == 0 ? kFramesPerBatch - 1 : kFramesPerBatch;
         for (size_t k = 0; k < baselines.size(); ++k)
             baselineMs[k].push_back(baselines[k]->seconds(frames) * 1000.0 / frames);
@@ -336,9 +357,12 @@ void compare(const Screen& screen, int rounds, const fs::path& work, bool opengl
         const int diff = picture ? largestDifference(picture, png) : 256;
         SDL_FreeSurface(picture);
         const double b = median(baselineMs[k]);
-        std::printf("%s%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu maxdiff=%d\n", screen.name.c_str(),
-                    opengl ? (tiles ? "_opengl_tiles" : "_opengl") : "", kinds[k].c_str(), e / b, e, b,
-                    mean(engineMs) / mean(baselineMs[k]), first.quads.size(), last.quads.size(), diff);
+        const double frames = double(rounds * kFramesPerBatch);
+        std::printf("%s%s_vs_%s %.3f %.3f %.3f %.3f quads=%zu..%zu cpu=%.3f/%.3fms maxdiff=%d\n",
+                    screen.name.c_str(), opengl ? (tiles ? "_opengl_tiles" : "_opengl") : "",
+                    kinds[k].c_str(), e / b, e, b, mean(engineMs) / mean(baselineMs[k]), first.quads.size(),
+                    last.quads.size(), engineCpu * 1000 / frames, baselines[k]->cpu * 1000 / (frames - 1),
+                    diff);
     }
     std::fflush(stdout);
 }

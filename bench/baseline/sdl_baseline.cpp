@@ -17,7 +17,8 @@
 //
 // QUADS holds the textures, then the quads of one frame after another ("frame" lines between them).
 // Then, on standard input, one request a line: "frames N" draws the next N frames (from the first again
-// after the last) and answers with the seconds they took; "save FILE" writes the last picture as PNG;
+// after the last) and answers with the seconds they took and the processor seconds the whole process
+// spent meanwhile (every thread: llvmpipe's too); "save FILE" writes the last picture as PNG;
 // "quit" ends.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -431,6 +433,12 @@ void drawTiles(SDL_Renderer* r, Screen& screen, const std::vector<Quad>* before,
 
 }  // namespace
 
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // OpenGL's glFinish, so a frame's time covers its drawing and not only handing it over.
 using Finish = void (*)();
 Finish gFinish = nullptr;
@@ -500,6 +508,7 @@ int main(int argc, char** argv) {
             int n = 0;
             std::cin >> n;
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processorSeconds();
             for (int i = 0; i < n; ++i) {
                 const std::vector<Quad>& quads = screen.frames[next];
                 if (mode == "full") {
@@ -514,7 +523,7 @@ int main(int argc, char** argv) {
                 next = (next + 1) % screen.frames.size();
             }
             std::cout << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                      << std::endl;
+                      << " " << processorSeconds() - cpuStart << std::endl;
         } else if (request == "save") {
             std::string file;
             std::getline(std::cin >> std::ws, file);
