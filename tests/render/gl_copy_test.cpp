@@ -53,14 +53,23 @@ private:
     std::string name_;
 };
 
+// One display for the process, started on first use: the tests share it, so a run of them all in one
+// process finds the display its video subsystem was brought up on.
+const std::string& displayName() {
+    static const PrivateDisplay display;
+    return display.name();
+}
+
 constexpr int kWidth = 384, kHeight = 512;
 
 class GlCopyTest : public render_test::RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        if (display_.name().empty()) GTEST_SKIP() << "no Xvfb here";
-        setenv("DISPLAY", display_.name().c_str(), 1);
+        if (displayName().empty()) GTEST_SKIP() << "no Xvfb here";
+        const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (driver && std::strcmp(driver, "x11") != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("DISPLAY", displayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
@@ -69,7 +78,7 @@ protected:
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         SDL_RendererInfo info{};
         if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
-            GTEST_SKIP() << "no OpenGL renderer on " << display_.name();
+            GTEST_SKIP() << "no OpenGL renderer on " << displayName();
         render_test::writeImage("gl-backdrop.png", 48, 64, {90, 140, 200, 255}, {240, 200, 60, 255});
         render_test::writeImage("gl-dot.png", 8, 8, {255, 60, 60, 220});
         render_test::writeImage("gl-panel.png", 32, 8, {250, 250, 250, 150}, {20, 10, 200, 90});
@@ -81,8 +90,12 @@ protected:
     void TearDown() override {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        // The video subsystem stays up: quitting it unloads the GL driver, and what the driver keeps for
-        // the process would then be reported as leaked, from a library no longer there to name.
+#ifndef __SANITIZE_ADDRESS__
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#endif
+        // Under the sanitizer the video subsystem stays up: quitting it unloads the GL driver, and what
+        // the driver keeps for the process would be reported as leaked, from a library no longer there
+        // to name.
     }
     static engine::DrawQuad quad(const engine::Texture* t, float x, float y, float w, float h) {
         engine::DrawQuad q;
@@ -110,7 +123,6 @@ protected:
         SDL_RenderClear(renderer_);
     }
 
-    PrivateDisplay display_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     engine::DrawList list_;
