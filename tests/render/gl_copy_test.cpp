@@ -92,9 +92,9 @@ protected:
         render_test::writeImage("gl-dot.png", 8, 8, {255, 60, 60, 220});
         render_test::writeImage("gl-panel.png", 32, 8, {250, 250, 250, 150}, {20, 10, 200, 90});
         auto& textures = engine::Director::get().textureCache();
-        list_.quads.push_back(quad(textures.get("gl-backdrop.png"), 0, 0, 480, 320));
-        list_.quads.push_back(quad(textures.get("gl-dot.png"), 40, 250, 16, 16));
-        list_.quads.push_back(quad(textures.get("gl-panel.png"), 0, 0, 480, 60));
+        list_.quads.push_back(render_test::quadOver(textures.get("gl-backdrop.png"), 0, 0, 480, 320));
+        list_.quads.push_back(render_test::quadOver(textures.get("gl-dot.png"), 40, 250, 16, 16));
+        list_.quads.push_back(render_test::quadOver(textures.get("gl-panel.png"), 0, 0, 480, 60));
     }
     void TearDown() override {
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -105,14 +105,6 @@ protected:
         // Under the sanitizer the video subsystem stays up: quitting it unloads the GL driver, and what
         // the driver keeps for the process would be reported as leaked, from a library no longer there
         // to name.
-    }
-    static engine::DrawQuad quad(const engine::Texture* t, float x, float y, float w, float h) {
-        engine::DrawQuad q;
-        q.texture = t;
-        const float xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
-        const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
-        for (int i = 0; i < 4; ++i) q.v[i] = {xs[i], ys[i], us[i], vs[i], 255, 255, 255, 255};
-        return q;
     }
     void moveDot(int frame) {
         for (engine::DrawVertex& v : list_.quads[1].v) v.x += frame % 2 ? -7.0f : 7.0f;

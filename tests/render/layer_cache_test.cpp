@@ -17,6 +17,7 @@
 
 namespace {
 
+using render_test::quadOver;
 using render_test::Rgba;
 
 // A 768 x 1024 software target. It outlives the painter drawing into it, whose textures belong to it.
@@ -62,18 +63,6 @@ struct Painters {
         return std::max(cachedTarget.rowsDifferentFrom(full), dirtyTarget.rowsDifferentFrom(full));
     }
 };
-
-// An axis-aligned quad of a whole image, in view coordinates.
-engine::DrawQuad quadOver(const engine::Texture* t, float x, float y, float w, float h,
-                          engine::BlendMode blend = engine::BlendMode::Alpha, uint8_t alpha = 255) {
-    engine::DrawQuad q;
-    q.texture = t;
-    q.blend = blend;
-    const float xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
-    const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
-    for (int i = 0; i < 4; ++i) q.v[i] = {xs[i], ys[i], us[i], vs[i], 255, 255, 255, alpha};
-    return q;
-}
 
 engine::DrawList frameNow() {
     engine::DrawList list;

@@ -59,6 +59,18 @@ inline void writeImage(const std::string& name, int width, int height, Rgba colo
     writeImage(name, width, height, colour, colour);
 }
 
+// An axis-aligned quad of a whole image, in view coordinates.
+inline engine::DrawQuad quadOver(const engine::Texture* t, float x, float y, float w, float h,
+                                 engine::BlendMode blend = engine::BlendMode::Alpha, uint8_t alpha = 255) {
+    engine::DrawQuad q;
+    q.texture = t;
+    q.blend = blend;
+    const float xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
+    const float us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) q.v[i] = {xs[i], ys[i], us[i], vs[i], 255, 255, 255, alpha};
+    return q;
+}
+
 // A PNG read back for probing.
 class Picture {
 public:
